@@ -1,0 +1,11 @@
+// The beamforge command's exit codes, one per kind of failure.
+#pragma once
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitUsage = 2,        // bad option or argument
+    kExitBadInput = 3,     // an input image or lens file cannot be read
+    kExitBadOutput = 4,    // the output file cannot be written
+    kExitRunFailed = 5,    // the filter run ended with a non-zero result
+    kExitNoPlugin = 6,     // the plug-in module cannot be loaded (Windows)
+};

@@ -1,0 +1,165 @@
+#include "flare_options.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "../plugin/model/element_defaults.h"
+#include "../plugin/model/element_types.h"
+
+namespace {
+
+std::string trim(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool parseNumber(const std::string& raw, double& value) {
+    const std::string text = trim(raw);
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && value == value;  // all consumed, not NaN
+}
+
+bool parseCoordinate(const std::string& raw, double& value, bool& percent) {
+    std::string text = trim(raw);
+    percent = !text.empty() && text.back() == '%';
+    if (percent) text.pop_back();
+    return parseNumber(text, value);
+}
+
+bool splitPair(const std::string& text, std::string& first, std::string& second) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
+    first = text.substr(0, comma);
+    second = text.substr(comma + 1);
+    return true;
+}
+
+std::string lowerNoBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error) {
+    std::string x, y;
+    if (!splitPair(text, x, y) || !parseCoordinate(x, center.x, center.xPercent) ||
+        !parseCoordinate(y, center.y, center.yPercent)) {
+        error = "--center: expected X,Y in pixels (e.g. 300,200) or as percentages (e.g. 25%,40%), got '" + text + "'";
+        return false;
+    }
+    if ((center.xPercent && (center.x < 0 || center.x > 100)) || (center.yPercent && (center.y < 0 || center.y > 100))) {
+        error = "--center: percentages must lie between 0% and 100%, got '" + text + "'";
+        return false;
+    }
+    return true;
+}
+
+bool checkCenterInside(const CenterOption& center, int width, int height, std::string& error) {
+    if ((!center.xPercent && (center.x < 0 || center.x > width)) ||
+        (!center.yPercent && (center.y < 0 || center.y > height))) {
+        error = "--center: the flare centre must lie inside the image, X from 0 to " + std::to_string(width) +
+                " and Y from 0 to " + std::to_string(height);
+        return false;
+    }
+    return true;
+}
+
+bool parseColorOption(const std::string& raw, std::array<uint8_t, 3>& color, std::string& error) {
+    const std::string text = trim(raw);
+    if (text.size() == 7 && text[0] == '#') {
+        bool hex = true;
+        for (size_t i = 1; i < 7; ++i) hex = hex && std::isxdigit(static_cast<unsigned char>(text[i]));
+        if (hex) {
+            for (int i = 0; i < 3; ++i) color[i] = static_cast<uint8_t>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16));
+            return true;
+        }
+    } else {
+        std::string r, rest, g, b;
+        const size_t comma = text.find(',');
+        if (comma != std::string::npos && splitPair(text.substr(comma + 1), g, b)) {
+            r = text.substr(0, comma);
+            const std::string parts[3] = {r, g, b};
+            bool ok = true;
+            for (int i = 0; i < 3 && ok; ++i) {
+                double v = 0;
+                ok = parseNumber(parts[i], v) && v >= 0 && v <= 255 && v == static_cast<int>(v);
+                if (ok) color[i] = static_cast<uint8_t>(v);
+            }
+            if (ok) return true;
+        }
+    }
+    error = "--color: expected #rrggbb or R,G,B with each channel a whole number from 0 to 255, got '" + raw + "'";
+    return false;
+}
+
+bool parseElementOption(const std::string& text, int16_t& type, std::string& error) {
+    double code = 0;
+    if (parseNumber(text, code)) {
+        if (code == static_cast<int>(code) && code >= -32768 && code <= 32767 && findElementType(static_cast<int16_t>(code))) {
+            type = static_cast<int16_t>(code);
+            return true;
+        }
+    } else {
+        const std::string wanted = lowerNoBlanks(text);
+        for (const ElementTypeInfo& info : kElementTypes) {
+            if (lowerNoBlanks(info.listText) == wanted) {
+                type = info.code;
+                return true;
+            }
+        }
+    }
+    std::string names;
+    for (const ElementTypeInfo& info : kElementTypes) {
+        names += names.empty() ? "" : ", ";
+        names += "\"" + std::string(info.listText) + "\" (" + std::to_string(info.code) + ")";
+    }
+    error = "--element: unknown element type '" + text + "'; use one of " + names;
+    return false;
+}
+
+bool checkBrightness(double value, std::string& error) {
+    if (value >= kMinBrightness && value <= kMaxBrightness) return true;
+    error = "--brightness: the brightness must lie between 0.1 and 500 percent";
+    return false;
+}
+
+bool checkScale(double value, std::string& error) {
+    if (value >= kMinScale && value <= kMaxScale) return true;
+    error = "--scale: the scale must lie between 0.1 and 5";
+    return false;
+}
+
+void applyFlareOptions(const FlareOptions& options, int width, int height, FilterParameters& p) {
+    if (options.brightness) {
+        // The dialog keeps brightness as a factor and stores factor x 100.
+        const float factor = static_cast<float>(*options.brightness) * 0.01f;
+        p.brightness = static_cast<float>(static_cast<double>(factor) * 100.0);
+    }
+    if (options.scale) p.scale = static_cast<float>(*options.scale);
+    if (options.center) {
+        const CenterOption& c = *options.center;
+        // The dialog stores centre / size of the area it measured in.
+        p.centerFracX = c.xPercent ? static_cast<float>(c.x / 100.0)
+                                   : static_cast<float>(static_cast<double>(static_cast<float>(c.x)) / width);
+        p.centerFracY = c.yPercent ? static_cast<float>(c.y / 100.0)
+                                   : static_cast<float>(static_cast<double>(static_cast<float>(c.y)) / height);
+    }
+    if (options.color) {
+        // A picked colour is stored as 8-bit values.
+        p.flareRed = (*options.color)[0];
+        p.flareGreen = (*options.color)[1];
+        p.flareBlue = (*options.color)[2];
+    }
+    if (options.elementType) {
+        p.lens.count = 1;
+        setDefaultElement(*options.elementType, p.lens.elements[0]);
+    }
+}

@@ -1,0 +1,17 @@
+// beamforge: renders lens flares into image files with the plug-in's own
+// entry point and driver, as an image editor would run the filter.
+#include <CLI/CLI.hpp>
+
+#include "render_command.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Beamforge: paints lens flares (glows, streaks, rings, polygon reflections) into images"};
+    app.require_subcommand(1);
+    addRenderCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "progress_bar.h"
+
+#include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+ProgressBar::ProgressBar() : enabled_(isatty(fileno(stderr)) != 0) {}
+
+ProgressBar::~ProgressBar() { finish(); }
+
+void ProgressBar::update(int32_t done, int32_t total) {
+    if (!enabled_ || total <= 0) return;
+    constexpr int kWidth = 40;
+    const int filled = static_cast<int>(static_cast<int64_t>(done) * kWidth / total);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\rrendering [%s] tile %d of %d", bar.c_str(), done + 1, total);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+void ProgressBar::finish() {
+    if (!drawn_) return;
+    std::fprintf(stderr, "\r%60s\r", "");
+    std::fflush(stderr);
+    drawn_ = false;
+}

@@ -1,0 +1,31 @@
+# Source lists by folder. Files ending in _win32 or _native belong to one
+# build only; everything else is shared.
+file(GLOB BEAMFORGE_ENGINE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/plugin/model/*.cpp
+  ${CMAKE_SOURCE_DIR}/plugin/render/*.cpp)
+
+file(GLOB _host CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/host/*.cpp)
+set(BEAMFORGE_HOST_SOURCES ${_host})
+list(FILTER BEAMFORGE_HOST_SOURCES EXCLUDE REGEX "_(win32|native|none)\\.cpp$")
+set(BEAMFORGE_WIN32_HOST_SOURCES ${_host})
+list(FILTER BEAMFORGE_WIN32_HOST_SOURCES INCLUDE REGEX "_win32\\.cpp$")
+set(BEAMFORGE_NATIVE_HOST_SOURCES ${_host})
+list(FILTER BEAMFORGE_NATIVE_HOST_SOURCES INCLUDE REGEX "_(native|none)\\.cpp$")
+
+# The Win32 user interface, when it exists, replaces the "none" gate.
+file(GLOB_RECURSE BEAMFORGE_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/ui/*.cpp)
+if(BEAMFORGE_UI_SOURCES)
+  list(APPEND BEAMFORGE_WIN32_HOST_SOURCES ${BEAMFORGE_UI_SOURCES})
+else()
+  list(APPEND BEAMFORGE_WIN32_HOST_SOURCES ${CMAKE_SOURCE_DIR}/plugin/host/ui_gate_none.cpp)
+endif()
+
+file(GLOB BEAMFORGE_RESOURCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/resources/*.rc)
+
+file(GLOB _pluginhost CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pluginhost/*.cpp)
+set(BEAMFORGE_PLUGINHOST_SOURCES ${_pluginhost})
+if(WIN32)
+  list(FILTER BEAMFORGE_PLUGINHOST_SOURCES EXCLUDE REGEX "_native\\.cpp$")
+else()
+  list(FILTER BEAMFORGE_PLUGINHOST_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
+endif()

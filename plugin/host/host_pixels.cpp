@@ -1,0 +1,52 @@
+#include "host_pixels.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Gray (and gray with alpha) images: the light is rendered into an RGB copy
+// of the gray plane and its luma written back; other planes stay as they
+// are. Where no light falls, r = g = b and the luma is the gray value again.
+bool renderThroughStaging(const Lens& lens, RenderContext& context, uint8_t* host, int32_t hostRowBytes,
+                          int16_t planes) {
+    const int width = context.tileRight - context.tileLeft;
+    const int height = context.tileBottom - context.tileTop;
+    uint8_t* rgb = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 3));
+    if (!rgb) return false;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            const uint8_t gray = host[r * hostRowBytes + c * planes];
+            uint8_t* px = rgb + (static_cast<size_t>(r) * width + c) * 3;
+            px[0] = px[1] = px[2] = gray;
+        }
+    }
+    context.outData = rgb;
+    context.outRowBytes = width * 3;
+    context.planes = 3;
+    renderLens(lens, context);
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            const uint8_t* px = rgb + (static_cast<size_t>(r) * width + c) * 3;
+            const int luma = (px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000;
+            host[r * hostRowBytes + c * planes] = static_cast<uint8_t>(luma);
+        }
+    }
+    std::free(rgb);
+    return true;
+}
+
+}  // namespace
+
+bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
+                            int16_t planes) {
+    uint8_t* host = static_cast<uint8_t*>(hostOutData);
+    if (planes <= 0 || !host) return true;  // nothing a renderer could write to
+    if (planes < 3) return renderThroughStaging(lens, context, host, hostRowBytes, planes);
+    // Renderers address 4-byte pixels at bytes 1..3; one byte early puts the
+    // light into the host's colour bytes 0..2 and keeps the fourth plane.
+    context.outData = planes == 4 ? host - 1 : host;
+    context.outRowBytes = hostRowBytes;
+    context.planes = planes;
+    renderLens(lens, context);
+    return true;
+}

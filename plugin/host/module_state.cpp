@@ -1,0 +1,5 @@
+#include "module_state.h"
+
+void* gModuleInstance = nullptr;
+FilterRecord* gFilterRecord = nullptr;
+int16_t gResult = 0;

@@ -1,0 +1,14 @@
+// Module-wide state: one instance per loaded module, reached from the host's
+// single thread only, one call at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "../../pluginapi/filter_record.h"
+
+// The module's instance handle (Windows), stored when the process attaches.
+extern void* gModuleInstance;
+// The host record of the current call: a FilterRecord for selectors 1..5.
+extern FilterRecord* gFilterRecord;
+// The result code of the current call, written back to the host at its end.
+extern int16_t gResult;

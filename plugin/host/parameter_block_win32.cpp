@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "parameter_block.h"
+
+FilterParameters* allocateParameterBlock() {
+    // GMEM_FIXED: the handle is the block's address, which the host keeps.
+    return static_cast<FilterParameters*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(FilterParameters)));
+}

@@ -1,0 +1,165 @@
+#include "render_driver.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "../model/filter_parameters.h"
+#include "../render/render_context.h"
+#include "host_pixels.h"
+#include "host_rect.h"
+#include "module_state.h"
+#include "parameter_block.h"
+#include "ui_gate.h"
+
+namespace {
+
+// What Start renders with. A host may skip Parameters (empty slot) or hand
+// back something that is not our block (plugin-interface notes, section 6).
+// An empty slot gets the default block, created as Parameters would but
+// with showDialog left 0; a block whose lens count is outside 0..100 is not
+// ours and is left alone: the run renders with defaults instead.
+FilterParameters* resolveParameters(FilterRecord& record, FilterParameters& fallback) {
+    if (!record.parameters) {
+        FilterParameters* block = allocateParameterBlock();
+        if (!block) return nullptr;
+        setDefaultParameters(*block);
+        record.parameters = block;
+        return block;
+    }
+    FilterParameters* block = static_cast<FilterParameters*>(record.parameters);
+    if (isPlausibleParameterBlock(*block)) return block;
+    std::memset(&fallback, 0, sizeof fallback);
+    setDefaultParameters(fallback);
+    return &fallback;
+}
+
+void requestAllPlanes(FilterRecord& record) {
+    record.inLoPlane = record.outLoPlane = 0;
+    record.inHiPlane = record.outHiPlane = static_cast<int16_t>(record.planes - 1);
+    if (record.haveMask && record.isFloating) setRect(record.maskRect, 0, 0, 0, 0);
+    // Undo the preview's down-sampling.
+    record.inputRate = kFixedOne;
+    record.maskRate = kFixedOne;
+}
+
+// Copies the delivered piece through and renders the lens over it.
+bool renderPiece(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
+    copySourceToDest(record);
+    return renderLensIntoHostData(parameters.lens, context, record.outData, record.outRowBytes, record.planes);
+}
+
+void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
+    copyRect(record.outRect, record.filterRect);
+    copyRect(record.inRect, record.outRect);
+    gResult = record.advanceState();
+    if (gResult != 0) return;
+    applyFlareSettings(context, parameters);
+    if (!renderPiece(record, parameters, context)) gResult = memFullErr;
+}
+
+void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
+    const Rect area = record.filterRect;
+    const int columns = (context.width + kTileSize - 1) / kTileSize;
+    const int rows = (context.height + kTileSize - 1) / kTileSize;
+    applyFlareSettings(context, parameters);
+    for (int i = 0; i < rows; ++i) {
+        const int y = kTileSize * i;
+        for (int j = 0; j < columns; ++j) {
+            const int x = kTileSize * j;
+            context.tileTop = static_cast<int16_t>(y);
+            context.tileBottom = static_cast<int16_t>(y + kTileSize < context.height ? y + kTileSize : context.height);
+            context.tileLeft = static_cast<int16_t>(x);
+            context.tileRight = static_cast<int16_t>(x + kTileSize < context.width ? x + kTileSize : context.width);
+            setRect(record.outRect, static_cast<int16_t>(area.left + context.tileLeft),
+                    static_cast<int16_t>(area.top + context.tileTop), static_cast<int16_t>(area.left + context.tileRight),
+                    static_cast<int16_t>(area.top + context.tileBottom));
+            copyRect(record.inRect, record.outRect);
+            gResult = record.advanceState();
+            if (gResult != 0) return;
+            // An abort leaves the delivered tile untouched; the result stays 0.
+            if (record.abortProc && record.abortProc()) return;
+            if (record.progressProc) record.progressProc(i * columns + j, rows * columns);
+            if (!renderPiece(record, parameters, context)) {
+                gResult = memFullErr;
+                return;
+            }
+        }
+    }
+}
+
+void runWithTable(FilterRecord& record, uint8_t* table) {
+    FilterParameters fallback;
+    FilterParameters* parameters = resolveParameters(record, fallback);
+    if (!parameters) {
+        gResult = memFullErr;
+        return;
+    }
+
+    if (parameters->showDialog) {
+        if (!record.displayPixels) {
+            gResult = 1;  // showDialog stays set: the dialog is still due
+            return;
+        }
+        if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+        parameters->showDialog = 0;
+    }
+    if (gResult != 0) return;
+
+    requestAllPlanes(record);
+    const int width = record.filterRect.right - record.filterRect.left;
+    const int height = record.filterRect.bottom - record.filterRect.top;
+    // An empty filtered area has no pixel to render: finish without asking
+    // the host for anything rather than allocate nothing and fail.
+    if (width <= 0 || height <= 0) return;
+
+    RenderContext context = {};
+    if (!initRenderContext(context, static_cast<int16_t>(height), static_cast<int16_t>(width), table)) {
+        gResult = memFullErr;
+        return;
+    }
+    if (width * height <= kOnePassPixelLimit) {
+        renderOnePass(record, *parameters, context);
+    } else {
+        renderTiled(record, *parameters, context);
+    }
+    releaseRenderContext(context);
+}
+
+}  // namespace
+
+void startFilterRun() {
+    FilterRecord& record = *gFilterRecord;
+    if (!record.advanceState) {
+        gResult = 1;
+        return;
+    }
+    uint8_t* table = static_cast<uint8_t*>(std::malloc(kScreenTableSize));
+    if (table) {
+        buildScreenTable(table);
+        runWithTable(record, table);
+    } else {
+        gResult = memFullErr;
+    }
+    std::free(table);
+    setRect(record.inRect, 0, 0, 0, 0);
+    setRect(record.outRect, 0, 0, 0, 0);
+}
+
+void copySourceToDest(const FilterRecord& record) {
+    const int rows = record.outRect.bottom - record.outRect.top;
+    const int columns = record.outRect.right - record.outRect.left;
+    const int planes = record.planes;
+    const int sourceStep = record.inHiPlane - record.inLoPlane + 1;
+    const uint8_t* in = static_cast<const uint8_t*>(record.inData);
+    uint8_t* out = static_cast<uint8_t*>(record.outData);
+    if (!in || !out || planes <= 0) return;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
+        uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
+        for (int c = 0; c < columns; ++c) {
+            std::memcpy(d, s, static_cast<size_t>(planes));
+            s += sourceStep;
+            d += planes;
+        }
+    }
+}

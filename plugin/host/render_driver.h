@@ -1,0 +1,15 @@
+// The Start selector: the whole filter run in one call (flare dialog, then
+// the lens rendered over the filtered area in one piece or in 640 x 640
+// tiles), and the copy of source pixels into the destination.
+#pragma once
+
+#include "../../pluginapi/filter_record.h"
+
+constexpr int32_t kOnePassPixelLimit = 409600;  // 640 x 640
+constexpr int16_t kTileSize = 640;
+
+// Carries out Start on gFilterRecord and sets gResult.
+void startFilterRun();
+
+// Copies the current request's pixels from inData to outData.
+void copySourceToDest(const FilterRecord& record);

@@ -1,0 +1,18 @@
+// The only places where the host code opens a window: the flare dialog of a
+// run and the About box. A build without a user interface reports that the
+// dialog cannot be shown, which the driver treats like a cancelled dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "../../pluginapi/filter_record.h"
+#include "../model/filter_parameters.h"
+
+enum class FlareDialogOutcome { accepted, cancelled, cannotShow };
+
+// Runs the modal flare dialog on the parameter block; `table` is the run's
+// screen-blend table, lent to the previews.
+FlareDialogOutcome showFlareDialog(FilterParameters& parameters, const uint8_t* table);
+
+// Shows the About box, owned by the window the about record names.
+void showAboutBox(const AboutRecord& about);

@@ -1,0 +1,6 @@
+// CircleSpread: a spread of circular reflections.
+#include "renderers.h"
+
+void renderCircleSpread(const FlareElement&, RenderContext&) {
+    // Not drawn yet.
+}

@@ -1,0 +1,6 @@
+// FadedRing: a soft ring.
+#include "renderers.h"
+
+void renderFadedRing(const FlareElement&, RenderContext&) {
+    // Not drawn yet.
+}

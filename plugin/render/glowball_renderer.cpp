@@ -1,0 +1,6 @@
+// GlowBall: the round glow around the flare centre.
+#include "renderers.h"
+
+void renderGlowBall(const FlareElement&, RenderContext&) {
+    // Not drawn yet.
+}

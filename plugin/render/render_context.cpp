@@ -1,0 +1,64 @@
+#include "render_context.h"
+
+#include <cstdlib>
+
+#include "../model/filter_parameters.h"
+
+void resetRenderContext(RenderContext& c) {
+    c.colorR = c.colorG = c.colorB = 1.0f;
+    c.brightness = 1.0f;
+    c.tintR = c.tintG = c.tintB = 1.0f;
+    c.scale = 1.0f;
+    c.centerX = 100.0f;
+    c.centerY = 100.0f;
+    c.planes = 4;
+}
+
+bool initRenderContext(RenderContext& c, int16_t height, int16_t width, const uint8_t* table) {
+    resetRenderContext(c);
+    // The length is 60 * width * scale with the scale just reset to 1, so
+    // the arrays do not depend on the user's scale.
+    const int32_t n = static_cast<int32_t>(60.0 * width * c.scale);
+    uint8_t* block = n > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n) * 4)) : nullptr;
+    if (!block) {
+        c.profileR = c.profileG = c.profileB = c.profileTemp = nullptr;
+        return false;
+    }
+    c.profileR = block;
+    c.profileG = block + n;
+    c.profileB = block + 2 * n;
+    c.profileTemp = block + 3 * n;
+    c.scratchLength = n - 10;
+    c.width = c.tileRight = width;
+    c.height = c.tileBottom = height;
+    c.tileTop = c.tileLeft = 0;
+    c.phase = 0.0f;
+    c.table = table;
+    return true;
+}
+
+void releaseRenderContext(RenderContext& c) {
+    std::free(c.profileR);
+    c.profileR = c.profileG = c.profileB = c.profileTemp = nullptr;
+}
+
+void applyFlareSettings(RenderContext& c, FilterParameters& p) {
+    c.brightness = p.brightness * 0.01f;
+    uint16_t m = p.flareRed;
+    if (p.flareGreen > m) m = p.flareGreen;
+    if (p.flareBlue > m) m = p.flareBlue;
+    if (m == 0) {
+        // Black gives no hue to take: it is treated, and stored, as white.
+        p.flareRed = p.flareGreen = p.flareBlue = 65535;
+        m = 65535;
+    }
+    c.tintR = static_cast<float>(static_cast<double>(p.flareRed) / m);
+    c.tintG = static_cast<float>(static_cast<double>(p.flareGreen) / m);
+    c.tintB = static_cast<float>(static_cast<double>(p.flareBlue) / m);
+    c.colorR = static_cast<float>(static_cast<double>(c.brightness) * c.tintR);
+    c.colorG = static_cast<float>(static_cast<double>(c.brightness) * c.tintG);
+    c.colorB = static_cast<float>(static_cast<double>(c.brightness) * c.tintB);
+    c.centerX = static_cast<float>(static_cast<double>(c.width) * p.centerFracX);
+    c.centerY = static_cast<float>(static_cast<double>(c.height) * p.centerFracY);
+    c.scale = p.scale;
+}

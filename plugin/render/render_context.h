@@ -1,0 +1,82 @@
+// The render engine's contract.
+//
+// The engine is pure: it reads an element and a RenderContext and adds light
+// into the destination bytes of the current tile. It knows nothing of the
+// host, of files or of windows, and it cannot fail.
+//
+// Conventions, for every renderer:
+// - Coordinates are floats in pixels of the whole render area (not of the
+//   tile); pixel (c, r) is the unit square [c, c+1) x [r, r+1).
+// - Rectangles are half-open: a tile covers tileLeft <= c < tileRight and
+//   tileTop <= r < tileBottom, and only pixels inside it may be written.
+// - Pixel (c, r) has its three colour bytes at
+//   outData + (r - tileTop) * outRowBytes + (c - tileLeft) * planes,
+//   plus 1 when planes is 4 (outData then sits one byte before the host's
+//   pointer, so light lands in host bytes 0..2 and the fourth plane is kept).
+// - Light v (0..255) is added to a byte d only through the screen table:
+//   d = table[d * 256 + v]. Light never darkens a pixel.
+// - Floating point to integer conversions truncate towards zero; values the
+//   engine stores as single precision are rounded to float where it says so.
+// - Randomness is stateless: noise() of a seed and a loop index.
+#pragma once
+
+#include <cstdint>
+
+#include "../model/flare_records.h"
+
+constexpr int kScreenTableSize = 65536;
+
+struct RenderContext {
+    float colorR;  // tintR * brightness
+    float colorG;
+    float colorB;
+    float brightness;  // global brightness, 1.0 = 100 %
+    float tintR;       // global colour divided by its largest component
+    float tintG;
+    float tintB;
+    float centerX;  // flare centre, render-area pixels
+    float centerY;
+    float scale;  // global size factor
+    float phase;  // 0 for the filter run and flare preview, 1 for the editor preview
+    uint8_t* profileR;  // start of the single scratch allocation
+    uint8_t* profileG;
+    uint8_t* profileB;
+    uint8_t* profileTemp;
+    const uint8_t* table;  // 65536-byte screen-blend table of the run
+    uint8_t* outData;      // pixel (tileLeft, tileTop); one byte early with 4 planes
+    int32_t scratchLength;  // usable entries per profile array (length - 10)
+    int32_t outRowBytes;
+    int16_t height;
+    int16_t width;
+    int16_t planes;
+    int16_t tileTop;
+    int16_t tileBottom;
+    int16_t tileLeft;
+    int16_t tileRight;
+};
+
+struct FilterParameters;
+
+// table[d * 256 + v] = 255 - (255 - v)(255 - d) / 255, last entry 255.
+void buildScreenTable(uint8_t* table);
+
+// Colours, brightness, tints and scale 1, centre (100, 100), planes 4.
+void resetRenderContext(RenderContext& context);
+
+// Sets the context up for a height x width render area whose tile is the
+// whole area, and allocates its four profile arrays of 60 * width bytes.
+// False when that allocation fails (profileR is then null).
+bool initRenderContext(RenderContext& context, int16_t height, int16_t width, const uint8_t* table);
+
+// Releases the scratch arrays (safe to call more than once).
+void releaseRenderContext(RenderContext& context);
+
+// Brightness, colour, centre and scale from the parameter block. Black is
+// stored back into the block as white.
+void applyFlareSettings(RenderContext& context, FilterParameters& parameters);
+
+// Renders every enabled element of the lens, in order.
+void renderLens(const Lens& lens, RenderContext& context);
+
+// Hands the element to the renderer of its type; unknown types draw nothing.
+void renderElement(const FlareElement& element, RenderContext& context);

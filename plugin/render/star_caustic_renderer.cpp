@@ -1,0 +1,6 @@
+// Star Caustic: a star-shaped caustic.
+#include "renderers.h"
+
+void renderStarCaustic(const FlareElement&, RenderContext&) {
+    // Not drawn yet.
+}

@@ -1,0 +1,240 @@
+// FilterRecord, AboutRecord and PSPixelMap as hosts lay them out: packed to
+// 4 bytes (on 32-bit Windows that equals natural alignment, with real gaps
+// that must stay). The plug-in reads nothing at or past offset 396.
+#pragma once
+
+#include <cstddef>
+
+#include "plugin_types.h"
+
+struct PSPixelMap;
+
+typedef Boolean(PI_CDECL* TestAbortProc)();
+typedef void(PI_CDECL* ProgressProc)(int32_t done, int32_t total);
+typedef void(PI_CDECL* HostProc)(int16_t selector, intptr_t* data);
+typedef void(PI_CDECL* ProcessEventProc)(void* event);
+typedef OSErr(PI_CDECL* DisplayPixelsProc)(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                                           int32_t dstCol, void* platformContext);
+typedef OSErr(PI_CDECL* AdvanceStateProc)();
+typedef OSErr(PI_CDECL* ColorServicesProc)(void* info);
+
+#pragma pack(push, 4)
+
+struct FilterRecord {
+    int32_t serialNumber;
+    TestAbortProc abortProc;
+    ProgressProc progressProc;
+    Handle parameters;
+    Point imageSize;
+    int16_t planes;
+    Rect filterRect;
+    RGBColor background;
+    RGBColor foreground;
+    int32_t maxSpace;
+    int32_t bufferSpace;
+    Rect inRect;
+    int16_t inLoPlane;
+    int16_t inHiPlane;
+    Rect outRect;
+    int16_t outLoPlane;
+    int16_t outHiPlane;
+    void* inData;
+    int32_t inRowBytes;
+    void* outData;
+    int32_t outRowBytes;
+    Boolean isFloating;
+    Boolean haveMask;
+    Boolean autoMask;
+    Rect maskRect;
+    void* maskData;
+    int32_t maskRowBytes;
+    FilterColor backColor;
+    FilterColor foreColor;
+    OSType hostSig;
+    HostProc hostProc;
+    int16_t imageMode;
+    Fixed imageHRes;
+    Fixed imageVRes;
+    Point floatCoord;
+    Point wholeSize;
+    PlugInMonitor monitor;
+    PlatformData* platformData;
+    void* bufferProcs;
+    void* resourceProcs;
+    ProcessEventProc processEvent;
+    DisplayPixelsProc displayPixels;
+    void* handleProcs;
+    Boolean supportsDummyChannels;
+    Boolean supportsAlternateLayouts;
+    int16_t wantLayout;
+    int16_t filterCase;
+    int16_t dummyPlaneValue;
+    void* premiereHook;
+    AdvanceStateProc advanceState;
+    Boolean supportsAbsolute;
+    Boolean wantsAbsolute;
+    void* getPropertyObsolete;
+    Boolean cannotUndo;
+    Boolean supportsPadding;
+    int16_t inputPadding;
+    int16_t outputPadding;
+    int16_t maskPadding;
+    int8_t samplingSupport;
+    int8_t reservedByte;
+    Fixed inputRate;
+    Fixed maskRate;
+    ColorServicesProc colorServices;
+    int16_t inLayerPlanes;
+    int16_t inTransparencyMask;
+    int16_t inLayerMasks;
+    int16_t inInvertedLayerMasks;
+    int16_t inNonLayerPlanes;
+    int16_t outLayerPlanes;
+    int16_t outTransparencyMask;
+    int16_t outLayerMasks;
+    int16_t outInvertedLayerMasks;
+    int16_t outNonLayerPlanes;
+    int16_t absLayerPlanes;
+    int16_t absTransparencyMask;
+    int16_t absLayerMasks;
+    int16_t absInvertedLayerMasks;
+    int16_t absNonLayerPlanes;
+    int16_t inPreDummyPlanes;
+    int16_t inPostDummyPlanes;
+    int16_t outPreDummyPlanes;
+    int16_t outPostDummyPlanes;
+    int32_t inColumnBytes;
+    int32_t inPlaneBytes;
+    int32_t outColumnBytes;
+    int32_t outPlaneBytes;
+    void* imageServicesProcs;
+    void* propertyProcs;
+    int16_t inTileHeight;
+    int16_t inTileWidth;
+    Point inTileOrigin;
+    int16_t absTileHeight;
+    int16_t absTileWidth;
+    Point absTileOrigin;
+    int16_t outTileHeight;
+    int16_t outTileWidth;
+    Point outTileOrigin;
+    int16_t maskTileHeight;
+    int16_t maskTileWidth;
+    Point maskTileOrigin;
+    void* descriptorParameters;
+    void* errorString;
+    void* channelPortProcs;
+    void* documentInfo;
+    void* sSPBasic;
+    void* plugInRef;
+    int32_t depth;
+    void* iCCprofileData;
+    int32_t iCCprofileSize;
+    int32_t canUseICCProfiles;
+};
+
+#pragma pack(pop)
+
+// Selector 0 hands this record, never a FilterRecord.
+struct AboutRecord {
+    PlatformData* platformData;
+    void* sSPBasic;
+    void* plugInRef;
+    char reserved[244];
+};
+
+struct PSPixelMask;
+
+struct PSPixelMap {
+    int32_t version;
+    VRect bounds;
+    int32_t imageMode;
+    int32_t rowBytes;
+    int32_t colBytes;
+    int32_t planeBytes;
+    void* baseAddr;
+    // version 1
+    void* mat;
+    PSPixelMask* masks;
+    int32_t maskPhaseRow;
+    int32_t maskPhaseCol;
+};
+
+// The entry point every filter module exports, undecorated, cdecl.
+typedef void(PI_CDECL* PluginEntryProc)(int16_t selector, void* record, intptr_t* data, int16_t* result);
+
+#if defined(_WIN32) && !defined(_WIN64)
+// A real host fills the record by these offsets: one wrong field breaks
+// every host while our own host still agrees with itself.
+#define PIN(field, offset) static_assert(offsetof(FilterRecord, field) == (offset), #field)
+PIN(abortProc, 4);
+PIN(progressProc, 8);
+PIN(parameters, 12);
+PIN(imageSize, 16);
+PIN(planes, 20);
+PIN(filterRect, 22);
+PIN(background, 30);
+PIN(foreground, 36);
+PIN(maxSpace, 44);
+PIN(bufferSpace, 48);
+PIN(inRect, 52);
+PIN(inLoPlane, 60);
+PIN(inHiPlane, 62);
+PIN(outRect, 64);
+PIN(outLoPlane, 72);
+PIN(outHiPlane, 74);
+PIN(inData, 76);
+PIN(inRowBytes, 80);
+PIN(outData, 84);
+PIN(outRowBytes, 88);
+PIN(isFloating, 92);
+PIN(haveMask, 93);
+PIN(autoMask, 94);
+PIN(maskRect, 96);
+PIN(maskData, 104);
+PIN(maskRowBytes, 108);
+PIN(hostSig, 120);
+PIN(hostProc, 124);
+PIN(imageMode, 128);
+PIN(imageHRes, 132);
+PIN(wholeSize, 144);
+PIN(monitor, 148);
+PIN(platformData, 188);
+PIN(processEvent, 200);
+PIN(displayPixels, 204);
+PIN(handleProcs, 208);
+PIN(filterCase, 216);
+PIN(advanceState, 224);
+PIN(supportsPadding, 237);
+PIN(inputPadding, 238);
+PIN(outputPadding, 240);
+PIN(maskPadding, 242);
+PIN(samplingSupport, 244);
+PIN(inputRate, 248);
+PIN(maskRate, 252);
+PIN(colorServices, 256);
+PIN(inLayerPlanes, 260);
+PIN(absNonLayerPlanes, 288);
+PIN(inPreDummyPlanes, 290);
+PIN(outPostDummyPlanes, 296);
+PIN(inColumnBytes, 300);
+PIN(outPlaneBytes, 312);
+PIN(imageServicesProcs, 316);
+PIN(propertyProcs, 320);
+PIN(inTileHeight, 324);
+PIN(maskTileOrigin, 352);
+PIN(descriptorParameters, 356);
+PIN(errorString, 360);
+PIN(sSPBasic, 372);
+PIN(plugInRef, 376);
+PIN(depth, 380);
+PIN(iCCprofileData, 384);
+PIN(iCCprofileSize, 388);
+PIN(canUseICCProfiles, 392);
+#undef PIN
+static_assert(sizeof(FilterRecord) == 396, "FilterRecord: the plug-in reads nothing past 396");
+static_assert(sizeof(AboutRecord) == 256, "AboutRecord");
+static_assert(offsetof(PSPixelMap, baseAddr) == 36, "PSPixelMap");
+static_assert(sizeof(PSPixelMap) == 56, "PSPixelMap version 1");
+static_assert(sizeof(Boolean) == 1 && sizeof(OSErr) == 2, "interface scalar sizes");
+#endif

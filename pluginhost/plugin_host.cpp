@@ -1,0 +1,223 @@
+#include "plugin_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Call-backs carry no user data: the host of the current call answers them.
+// There is one thread and one call at a time, as with a real host.
+PluginHost* gActiveHost = nullptr;
+
+OSErr PI_CDECL advanceTrampoline() { return gActiveHost ? gActiveHost->advance() : paramErr; }
+Boolean PI_CDECL abortTrampoline() { return gActiveHost ? gActiveHost->abortQuery() : 0; }
+void PI_CDECL progressTrampoline(int32_t done, int32_t total) {
+    if (gActiveHost) gActiveHost->progress(done, total);
+}
+OSErr PI_CDECL displayTrampoline(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                                 void*) {
+    return gActiveHost ? gActiveHost->display(map, srcRect, dstRow, dstCol) : paramErr;
+}
+
+bool isEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+int32_t rateFactor(Fixed rate) {
+    // Hosts round the rate to an integer factor.
+    int32_t factor = (rate + kFixedOne / 2) / kFixedOne;
+    return factor < 1 ? 1 : factor;
+}
+
+}  // namespace
+
+PluginHost::PluginHost(PluginEntryProc entry) : entry_(entry) {}
+
+PluginHost::~PluginHost() {
+    if (gActiveHost == this) gActiveHost = nullptr;
+    releaseParameterHandle(parameters_);
+}
+
+void PluginHost::setImage(HostImage image) {
+    image_ = std::move(image);
+    Rect whole = {0, 0, static_cast<int16_t>(image_.height), static_cast<int16_t>(image_.width)};
+    setFilterRect(whole);
+}
+
+void PluginHost::setFilterRect(const Rect& rect) {
+    record_.filterRect = rect;
+}
+
+void PluginHost::prepareRecord() {
+    FilterRecord& r = record_;
+    r.serialNumber = 0;
+    r.abortProc = services.abortProc ? &abortTrampoline : nullptr;
+    r.progressProc = services.progressProc ? &progressTrampoline : nullptr;
+    r.advanceState = services.advanceState ? &advanceTrampoline : nullptr;
+    r.displayPixels = services.displayPixels ? &displayTrampoline : nullptr;
+    r.parameters = parameters_;
+    r.imageSize.v = static_cast<int16_t>(image_.height);
+    r.imageSize.h = static_cast<int16_t>(image_.width);
+    r.wholeSize = r.imageSize;
+    r.planes = image_.planes;
+    r.imageMode = image_.planes >= 3 ? plugInModeRGBColor : plugInModeGrayScale;
+    r.hostSig = makeOSType('B', 'F', 'H', 'S');
+    r.platformData = &platform_;
+    r.maxSpace = 256 * 1024 * 1024;
+    r.imageHRes = r.imageVRes = 72 * kFixedOne;
+    r.supportsPadding = 1;
+    r.inputPadding = r.outputPadding = r.maskPadding = plugInWantsErrorOnBoundsException;
+    if (r.inputRate == 0) r.inputRate = kFixedOne;
+    if (r.maskRate == 0) r.maskRate = kFixedOne;
+    r.filterCase = 1;
+    r.depth = 8;
+}
+
+int16_t PluginHost::call(int16_t selector) {
+    prepareRecord();
+    events_.clear();
+    PluginHost* previous = gActiveHost;
+    gActiveHost = this;
+    int16_t result = 0x7ABC;  // hosts may not clear it: the plug-in must write it
+    entry_(selector, &record_, &data_, &result);
+    gActiveHost = previous;
+    parameters_ = record_.parameters;
+    return result;
+}
+
+int16_t PluginHost::runFilter(bool withParameters) {
+    std::vector<HostEvent> all;
+    auto keep = [&] { all.insert(all.end(), events_.begin(), events_.end()); };
+    int16_t result = 0;
+    if (withParameters) {
+        result = call(filterSelectorParameters);
+        keep();
+        if (result != 0) return result;
+    }
+    result = call(filterSelectorPrepare);
+    keep();
+    if (result != 0) return result;
+    record_.inputRate = kFixedOne;
+    outputPending_ = false;
+    advanceCalls_ = 0;
+    abortQueries_ = 0;
+    result = call(filterSelectorStart);
+    keep();
+    while (result == 0 && (!isEmpty(record_.inRect) || !isEmpty(record_.outRect) || !isEmpty(record_.maskRect))) {
+        result = call(filterSelectorContinue);
+        keep();
+    }
+    gActiveHost = this;
+    writeBackOutput();
+    gActiveHost = nullptr;
+    if (result == 0) {
+        result = call(filterSelectorFinish);
+        keep();
+    }
+    events_ = std::move(all);
+    return result;
+}
+
+void PluginHost::writeBackOutput() {
+    if (!outputPending_) return;
+    outputPending_ = false;
+    const int planes = pendingHi_ - pendingLo_ + 1;
+    for (int y = pendingRect_.top; y < pendingRect_.bottom; ++y) {
+        for (int x = pendingRect_.left; x < pendingRect_.right; ++x) {
+            const uint8_t* s = outBuffer_.data() + static_cast<size_t>(y - pendingRect_.top) * pendingRowBytes_ +
+                               static_cast<size_t>(x - pendingRect_.left) * planes;
+            uint8_t* d = image_.pixels.data() + (static_cast<size_t>(y) * image_.width + x) * image_.planes;
+            std::memcpy(d + pendingLo_, s, static_cast<size_t>(planes));
+        }
+    }
+}
+
+// Fills `buffer` with planes lo..hi of `rect` (in down-sampled coordinates
+// when inputRate is above 1), honouring the record's padding rule.
+OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutput, std::vector<uint8_t>& buffer,
+                          int32_t& rowBytes) {
+    const int32_t factor = forOutput ? 1 : rateFactor(record_.inputRate);
+    const int32_t width = (image_.width + factor - 1) / factor;
+    const int32_t height = (image_.height + factor - 1) / factor;
+    if (lo < 0 || hi < lo || hi >= image_.planes) return paramErr;
+    const bool outside = rect.left < 0 || rect.top < 0 || rect.right > width || rect.bottom > height;
+    const int16_t padding = forOutput ? record_.outputPadding : record_.inputPadding;
+    if (outside && padding == plugInWantsErrorOnBoundsException) return paramErr;
+    const int planes = hi - lo + 1;
+    const int columns = std::max(0, rect.right - rect.left);
+    const int rows = std::max(0, rect.bottom - rect.top);
+    // Rows a little longer than the pixels need, as hosts often align them:
+    // a plug-in must use the row bytes it is given.
+    rowBytes = (columns * planes + 3) / 4 * 4 + 8;
+    buffer.assign(static_cast<size_t>(rowBytes) * rows + 1, 0);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            int32_t sy = rect.top + y, sx = rect.left + x;
+            uint8_t* d = buffer.data() + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * planes;
+            if (forOutput && outputFill >= 0) {
+                std::memset(d, outputFill, static_cast<size_t>(planes));
+                continue;
+            }
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) {
+                if (padding >= 0) {
+                    std::memset(d, padding, static_cast<size_t>(planes));
+                    continue;
+                }
+                if (padding == plugInDoesNotWantPadding) continue;
+                sx = std::clamp(sx, 0, width - 1);
+                sy = std::clamp(sy, 0, height - 1);
+            }
+            const uint8_t* s =
+                image_.pixels.data() +
+                (static_cast<size_t>(sy) * factor * image_.width + static_cast<size_t>(sx) * factor) * image_.planes;
+            std::memcpy(d, s + lo, static_cast<size_t>(planes));
+        }
+    }
+    return noErr;
+}
+
+OSErr PluginHost::advance() {
+    HostEvent event{HostEvent::advanceState};
+    event.inRect = record_.inRect;
+    event.outRect = record_.outRect;
+    events_.push_back(event);
+    const int call = advanceCalls_++;
+    writeBackOutput();
+    if (call == failAdvanceOnCall) return advanceFailure;
+    int32_t inRowBytes = 0, outRowBytes = 0;
+    OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);
+    if (err == noErr)
+        err = deliver(record_.outRect, record_.outLoPlane, record_.outHiPlane, true, outBuffer_, outRowBytes);
+    if (err != noErr) return err;
+    record_.inData = isEmpty(record_.inRect) ? nullptr : inBuffer_.data();
+    record_.inRowBytes = inRowBytes;
+    record_.outData = isEmpty(record_.outRect) ? nullptr : outBuffer_.data();
+    record_.outRowBytes = outRowBytes;
+    // A preview (down-sampled input) is shown, not written into the image.
+    if (!isEmpty(record_.outRect) && rateFactor(record_.inputRate) == 1) {
+        outputPending_ = true;
+        pendingRect_ = record_.outRect;
+        pendingLo_ = record_.outLoPlane;
+        pendingHi_ = record_.outHiPlane;
+        pendingRowBytes_ = outRowBytes;
+    }
+    return noErr;
+}
+
+Boolean PluginHost::abortQuery() {
+    events_.push_back(HostEvent{HostEvent::abortQuery});
+    const int query = abortQueries_++;
+    return abortOnQuery >= 0 && query >= abortOnQuery ? 1 : 0;
+}
+
+void PluginHost::progress(int32_t done, int32_t total) {
+    HostEvent event{HostEvent::progress};
+    event.done = done;
+    event.total = total;
+    events_.push_back(event);
+    if (onProgress) onProgress(done, total);
+}
+
+OSErr PluginHost::display(const PSPixelMap* map, const VRect* srcRect, int32_t, int32_t) {
+    events_.push_back(HostEvent{HostEvent::displayPixels});
+    if (!map || !srcRect || map->rowBytes == 0) return paramErr;
+    return noErr;
+}

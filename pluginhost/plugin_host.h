@@ -1,0 +1,98 @@
+// A small host of our own for filter modules: it owns an image in memory
+// and a FilterRecord over it, answers the call-backs the way an image
+// editor does, and records what it was asked, for the command line and the
+// tests. It knows the published plug-in interface and nothing of Beamforge.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "../pluginapi/filter_record.h"
+
+// Interleaved 8-bit pixels, `planes` bytes each, rows width * planes apart.
+struct HostImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    int16_t planes = 3;
+    std::vector<uint8_t> pixels;
+};
+
+struct HostEvent {
+    enum Kind { advanceState, progress, abortQuery, displayPixels } kind;
+    int32_t done = 0;  // progress
+    int32_t total = 0;
+    Rect inRect = {};  // advanceState: what was requested
+    Rect outRect = {};
+};
+
+// Which call-backs the host offers; a switched-off one is a null pointer.
+struct HostServices {
+    bool advanceState = true;
+    bool abortProc = true;
+    bool progressProc = true;
+    bool displayPixels = true;
+};
+
+class PluginHost {
+public:
+    explicit PluginHost(PluginEntryProc entry);
+    ~PluginHost();
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    // The image to filter; the filtered area becomes the whole image.
+    void setImage(HostImage image);
+    void setFilterRect(const Rect& rect);
+    const HostImage& image() const { return image_; }
+    FilterRecord& record() { return record_; }
+    Handle parameters() const { return parameters_; }
+    void setParameters(Handle parameters) { parameters_ = parameters; }
+
+    HostServices services;
+    int abortOnQuery = -1;            // abortProc answers true from this query on (0-based)
+    int failAdvanceOnCall = -1;       // advanceState fails on this call (0-based) ...
+    OSErr advanceFailure = paramErr;  // ... with this code
+    int outputFill = -1;              // -1: outData starts as the image; else this byte
+    std::function<void(int32_t done, int32_t total)> onProgress;
+
+    // Everything the plug-in asked of the host since the last call().
+    const std::vector<HostEvent>& events() const { return events_; }
+
+    // One call of the entry point with the given selector; returns its result.
+    int16_t call(int16_t selector);
+    // A whole run as a host makes it: Parameters (if asked), Prepare, Start,
+    // Continue while a rectangle is set, Finish. Stops at the first error.
+    int16_t runFilter(bool withParameters);
+
+    // Call-back bodies (reached through static trampolines).
+    OSErr advance();
+    Boolean abortQuery();
+    void progress(int32_t done, int32_t total);
+    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol);
+
+private:
+    void prepareRecord();
+    void writeBackOutput();
+    OSErr deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutput, std::vector<uint8_t>& buffer,
+                  int32_t& rowBytes);
+
+    PluginEntryProc entry_;
+    HostImage image_;
+    FilterRecord record_ = {};
+    PlatformData platform_ = {};
+    Handle parameters_ = nullptr;
+    intptr_t data_ = 0;
+    std::vector<HostEvent> events_;
+    std::vector<uint8_t> inBuffer_, outBuffer_;
+    // The output delivered last, to be written back at the next request.
+    bool outputPending_ = false;
+    Rect pendingRect_ = {};
+    int16_t pendingLo_ = 0, pendingHi_ = 0;
+    int32_t pendingRowBytes_ = 0;
+    int advanceCalls_ = 0;
+    int abortQueries_ = 0;
+};
+
+// Frees a parameter block the way the platform's hosts do.
+void releaseParameterHandle(Handle handle);

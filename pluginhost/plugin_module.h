@@ -1,0 +1,20 @@
+// Finding a filter module's entry point: the Windows build loads a module
+// by path with LoadLibrary like any host; the native build has the entry
+// point linked in.
+#pragma once
+
+#include <string>
+
+#include "../pluginapi/filter_record.h"
+
+struct PluginModule {
+    PluginEntryProc entry = nullptr;
+    void* library = nullptr;
+    std::string error;  // why loading failed
+};
+
+PluginModule loadPluginModule(const std::string& path);
+void unloadPluginModule(PluginModule& module);
+// The module a build uses when none is named: the linked one natively,
+// PSBeamforge.8bf beside the program on Windows.
+std::string defaultPluginPath();
