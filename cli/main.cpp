@@ -2,6 +2,7 @@
 // entry point and driver, as an image editor would run the filter.
 #include <CLI/CLI.hpp>
 
+#include "exit_codes.h"
 #include "render_command.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Our commands report their own failures with their exit codes;
+        // every other parse error is a usage error.
+        const int code = app.exit(e);
+        if (code == 0 || dynamic_cast<const CLI::RuntimeError*>(&e)) return code;
+        return kExitUsage;
     }
     return 0;
 }

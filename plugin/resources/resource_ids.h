@@ -1,0 +1,23 @@
+/* Resource ids shared by the .rc files and the code (windres reads this). */
+#ifndef BEAMFORGE_RESOURCE_IDS_H
+#define BEAMFORGE_RESOURCE_IDS_H
+
+#define IDR_PIPL 16000
+
+#define IDD_LENS_EDITOR 101
+#define IDD_ABOUT 117
+#define IDD_FLARE_COORDINATES 120
+#define IDD_SLIDER_VALUE 131
+#define IDD_ADD_ELEMENT 134
+#define IDD_ELEMENT_NAME 136
+#define IDD_FLARE 137
+
+#define IDB_EDITOR_BUTTON_16 109
+#define IDB_EDITOR_BUTTON_256 110
+#define IDB_EDITOR_PICTURE_1052 111
+#define IDB_EDITOR_PICTURE_1093 112
+#define IDB_ABOUT 122
+
+#define IDC_DRAG_CURSOR 115
+
+#endif

@@ -1,0 +1,111 @@
+// The screen table, the context set-up and the lens loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../../plugin/model/element_defaults.h"
+#include "../../plugin/model/filter_parameters.h"
+#include "../../plugin/render/render_context.h"
+
+TEST(ScreenTable, ScreenMixValues) {
+    std::vector<uint8_t> table(kScreenTableSize);
+    buildScreenTable(table.data());
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[255 * 256], 255);
+    EXPECT_EQ(table[255], 255);
+    EXPECT_EQ(table[128 * 256 + 128], 192);
+    EXPECT_EQ(table[65535], 255);
+    for (int d = 0; d < 256; ++d) {
+        EXPECT_EQ(table[d * 256], d) << "no light changes nothing";
+        for (int v = 0; v < 256; ++v) {
+            ASSERT_GE(table[d * 256 + v], d) << "light never darkens";
+            ASSERT_EQ(table[d * 256 + v], table[v * 256 + d]) << "symmetric";
+        }
+    }
+}
+
+TEST(RenderContext, InitSizesTheScratchArraysByWidthOnly) {
+    RenderContext c = {};
+    c.scale = 3.0f;
+    ASSERT_TRUE(initRenderContext(c, 400, 1000, nullptr));
+    EXPECT_EQ(c.profileG - c.profileR, 60000);
+    EXPECT_EQ(c.profileB - c.profileG, 60000);
+    EXPECT_EQ(c.profileTemp - c.profileB, 60000);
+    EXPECT_EQ(c.scratchLength, 59990);
+    EXPECT_EQ(c.width, 1000);
+    EXPECT_EQ(c.height, 400);
+    EXPECT_EQ(c.tileRight, 1000);
+    EXPECT_EQ(c.tileBottom, 400);
+    EXPECT_EQ(c.tileLeft, 0);
+    EXPECT_EQ(c.tileTop, 0);
+    EXPECT_EQ(c.scale, 1.0f);
+    EXPECT_EQ(c.planes, 4);
+    EXPECT_EQ(c.centerX, 100.0f);
+    EXPECT_EQ(c.phase, 0.0f);
+    c.profileTemp[59999] = 1;  // the last byte belongs to the allocation
+    releaseRenderContext(c);
+    EXPECT_EQ(c.profileR, nullptr);
+}
+
+struct FlareSettingsCase {
+    uint16_t r, g, b;
+    float tintR, tintG, tintB;
+    uint16_t storedR, storedG, storedB;
+};
+
+TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightness) {
+    const FlareSettingsCase cases[] = {
+        {0, 0, 0, 1, 1, 1, 65535, 65535, 65535},  // black is treated, and stored, as white
+        {255, 0, 0, 1, 0, 0, 255, 0, 0},
+        {65535, 0, 0, 1, 0, 0, 65535, 0, 0},
+        {100, 200, 50, 0.5f, 1, 0.25f, 100, 200, 50},
+        {65535, 65535, 65535, 1, 1, 1, 65535, 65535, 65535},
+    };
+    for (const FlareSettingsCase& k : cases) {
+        RenderContext c = {};
+        ASSERT_TRUE(initRenderContext(c, 300, 400, nullptr));
+        FilterParameters p = {};
+        setDefaultParameters(p);
+        p.flareRed = k.r;
+        p.flareGreen = k.g;
+        p.flareBlue = k.b;
+        p.brightness = 100.0f;
+        p.centerFracX = 0.5f;
+        p.centerFracY = 0.25f;
+        p.scale = 2.5f;
+        applyFlareSettings(c, p);
+        SCOPED_TRACE(testing::Message() << k.r << "," << k.g << "," << k.b);
+        EXPECT_EQ(c.tintR, k.tintR);
+        EXPECT_EQ(c.tintG, k.tintG);
+        EXPECT_EQ(c.tintB, k.tintB);
+        EXPECT_EQ(c.brightness, 1.0f);
+        EXPECT_EQ(c.colorR, c.tintR);  // brightness 100 % leaves the tints
+        EXPECT_EQ(c.colorG, c.tintG);
+        EXPECT_EQ(c.colorB, c.tintB);
+        EXPECT_EQ(p.flareRed, k.storedR);
+        EXPECT_EQ(p.flareGreen, k.storedG);
+        EXPECT_EQ(p.flareBlue, k.storedB);
+        EXPECT_EQ(c.centerX, 200.0f);
+        EXPECT_EQ(c.centerY, 75.0f);
+        EXPECT_EQ(c.scale, 2.5f);
+        releaseRenderContext(c);
+    }
+}
+
+TEST(RenderContext, HalfBrightnessScalesTheColours) {
+    RenderContext c = {};
+    ASSERT_TRUE(initRenderContext(c, 10, 10, nullptr));
+    FilterParameters p = {};
+    setDefaultParameters(p);
+    p.brightness = 50.0f;
+    p.flareRed = 255;
+    p.flareGreen = 51;
+    p.flareBlue = 0;
+    applyFlareSettings(c, p);
+    EXPECT_EQ(c.brightness, 50.0f * 0.01f);
+    EXPECT_EQ(c.colorR, c.brightness);
+    EXPECT_EQ(c.colorG, static_cast<float>(static_cast<double>(c.brightness) * 0.2f));
+    EXPECT_EQ(c.colorB, 0.0f);
+    releaseRenderContext(c);
+}
