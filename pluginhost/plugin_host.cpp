@@ -120,6 +120,15 @@ void PluginHost::writeBackOutput() {
     if (!outputPending_) return;
     outputPending_ = false;
     const int planes = pendingHi_ - pendingLo_ + 1;
+    if (planes == image_.planes) {
+        const int columns = pendingRect_.right - pendingRect_.left;
+        for (int y = pendingRect_.top; y < pendingRect_.bottom; ++y) {
+            std::memcpy(image_.pixels.data() + (static_cast<size_t>(y) * image_.width + pendingRect_.left) * planes,
+                        outBuffer_.data() + static_cast<size_t>(y - pendingRect_.top) * pendingRowBytes_,
+                        static_cast<size_t>(columns) * planes);
+        }
+        return;
+    }
     for (int y = pendingRect_.top; y < pendingRect_.bottom; ++y) {
         for (int x = pendingRect_.left; x < pendingRect_.right; ++x) {
             const uint8_t* s = outBuffer_.data() + static_cast<size_t>(y - pendingRect_.top) * pendingRowBytes_ +
@@ -148,6 +157,16 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
     // a plug-in must use the row bytes it is given.
     rowBytes = (columns * planes + 3) / 4 * 4 + 8;
     buffer.assign(static_cast<size_t>(rowBytes) * rows + 1, 0);
+    if (!outside && factor == 1 && planes == image_.planes && !(forOutput && outputFill >= 0)) {
+        // The common case: whole rows straight from the image.
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(buffer.data() + static_cast<size_t>(y) * rowBytes,
+                        image_.pixels.data() +
+                            (static_cast<size_t>(rect.top + y) * image_.width + rect.left) * image_.planes,
+                        static_cast<size_t>(columns) * planes);
+        }
+        return noErr;
+    }
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
             int32_t sy = rect.top + y, sx = rect.left + x;

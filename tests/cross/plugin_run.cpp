@@ -1,0 +1,40 @@
+#include "plugin_run.h"
+
+#include "../../pluginhost/plugin_host.h"
+#include "../../pluginhost/plugin_module.h"
+
+CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
+                               const std::function<void(FilterParameters&)>& configure) {
+    CrossBytes bytes;
+    PluginModule module = loadPluginModule(defaultPluginPath());
+    if (!module.entry) {
+        bytes.assign(module.error.begin(), module.error.end());
+        return bytes;
+    }
+    {
+        PluginHost host(module.entry);
+        HostImage image;
+        image.width = width;
+        image.height = height;
+        image.planes = planes;
+        image.pixels.resize(static_cast<size_t>(width) * height * planes);
+        // A soft gradient with some texture, so blending is seen on every level.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int p = 0; p < planes; ++p)
+                    image.pixels[(static_cast<size_t>(y) * width + x) * planes + p] =
+                        static_cast<uint8_t>((x * 3 + y * 2 + p * 50 + ((x ^ y) & 15)) & 0xFF) / 2;
+        host.setImage(std::move(image));
+        int16_t result = host.call(filterSelectorParameters);
+        if (result == 0) {
+            FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
+            parameters.showDialog = 0;
+            if (configure) configure(parameters);
+            result = host.runFilter(false);
+        }
+        appendBytes(bytes, result);
+        bytes.insert(bytes.end(), host.image().pixels.begin(), host.image().pixels.end());
+    }
+    unloadPluginModule(module);
+    return bytes;
+}

@@ -1,0 +1,14 @@
+// A whole filter run through the build's plug-in module (linked natively,
+// PSBeamforge.8bf loaded on Windows), for the cross-build cases.
+#pragma once
+
+#include <functional>
+
+#include "../../plugin/model/filter_parameters.h"
+#include "cross_case.h"
+
+// Renders over a patterned width x height image with `planes` bytes per
+// pixel, after `configure` has adjusted the default parameter block; returns
+// the result code followed by the image bytes.
+CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
+                               const std::function<void(FilterParameters&)>& configure = {});
