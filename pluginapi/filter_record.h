@@ -231,10 +231,69 @@ PIN(depth, 380);
 PIN(iCCprofileData, 384);
 PIN(iCCprofileSize, 388);
 PIN(canUseICCProfiles, 392);
-#undef PIN
 static_assert(sizeof(FilterRecord) == 396, "FilterRecord: the plug-in reads nothing past 396");
 static_assert(sizeof(AboutRecord) == 256, "AboutRecord");
 static_assert(offsetof(PSPixelMap, baseAddr) == 36, "PSPixelMap");
 static_assert(sizeof(PSPixelMap) == 56, "PSPixelMap version 1");
 static_assert(sizeof(Boolean) == 1 && sizeof(OSErr) == 2, "interface scalar sizes");
+#undef PIN
+#endif
+
+#if defined(_WIN64)
+// The 64-bit layout: 8-byte pointers in a record packed to 4, so most
+// fields after `parameters` move. Hosts allocate more than we declare (608
+// bytes in all); the plug-in reads nothing past canUseICCProfiles.
+#define PIN(field, offset) static_assert(offsetof(FilterRecord, field) == (offset), #field)
+PIN(abortProc, 4);
+PIN(progressProc, 12);
+PIN(parameters, 20);
+PIN(imageSize, 28);
+PIN(planes, 32);
+PIN(filterRect, 34);
+PIN(maxSpace, 56);
+PIN(bufferSpace, 60);
+PIN(inRect, 64);
+PIN(inLoPlane, 72);
+PIN(inHiPlane, 74);
+PIN(outRect, 76);
+PIN(outLoPlane, 84);
+PIN(outHiPlane, 86);
+PIN(inData, 88);
+PIN(inRowBytes, 96);
+PIN(outData, 100);
+PIN(outRowBytes, 108);
+PIN(isFloating, 112);
+PIN(haveMask, 113);
+PIN(maskRect, 116);
+PIN(maskData, 124);
+PIN(maskRowBytes, 132);
+PIN(hostSig, 144);
+PIN(hostProc, 148);
+PIN(imageMode, 156);
+PIN(imageHRes, 160);
+PIN(wholeSize, 172);
+PIN(monitor, 176);
+PIN(platformData, 216);
+PIN(processEvent, 240);
+PIN(displayPixels, 248);
+PIN(handleProcs, 256);
+PIN(filterCase, 268);
+PIN(advanceState, 280);
+PIN(supportsPadding, 301);
+PIN(inputPadding, 302);
+PIN(outputPadding, 304);
+PIN(maskPadding, 306);
+PIN(inputRate, 312);
+PIN(maskRate, 316);
+PIN(colorServices, 320);
+PIN(inColumnBytes, 368);
+PIN(imageServicesProcs, 384);
+PIN(descriptorParameters, 432);
+PIN(sSPBasic, 464);
+PIN(depth, 480);
+PIN(canUseICCProfiles, 496);
+#undef PIN
+static_assert(sizeof(FilterRecord) == 500, "FilterRecord, 64-bit: the part the plug-in reads");
+static_assert(sizeof(AboutRecord) == 272 && offsetof(AboutRecord, reserved) == 24, "AboutRecord, 64-bit");
+static_assert(offsetof(PSPixelMap, baseAddr) == 40 && sizeof(PSPixelMap) == 72, "PSPixelMap, 64-bit");
 #endif
