@@ -1,0 +1,162 @@
+// The light ray: stepped one column (mostly horizontal strokes) or one row
+// (mostly vertical strokes) at a time. Each step lights the two or three
+// pixels across the stroke with their coverage, scaled by a fade that is
+// linear in the integer distance from the fade centre.
+#include "light_ray.h"
+
+#include "numeric.h"
+
+namespace {
+
+// Float to int truncating towards zero. Values beyond +-2^29 (and NaN)
+// are pinned there: they lie far outside any tile, so nothing they index
+// is ever written, and sums and differences of two of them cannot overflow.
+int32_t truncPinned(double value) {
+    constexpr double kLimit = 536870912.0;
+    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
+    return value >= kLimit ? 536870912 : -536870912;
+}
+
+double positiveOrZero(double value) {
+    return value > 0.0 ? value : 0.0;  // NaN gives 0 as well
+}
+
+struct RayLight {
+    double red;
+    double green;
+    double blue;
+};
+
+// Screen-blends one pixel at the given coverage; pixels outside the tile
+// are skipped.
+inline void lightPixel(RenderContext& context, int32_t column, int32_t row, double coverage,
+                       const RayLight& light) {
+    if (column < context.tileLeft || column >= context.tileRight) return;
+    if (row < context.tileTop || row >= context.tileBottom) return;
+    double q = coverage * 255.0;
+    if (!(q > 0.0)) q = 0.0;
+    if (q > 255.0) q = 255.0;
+    uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
+                     (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+    const uint8_t* table = context.table;
+    const double channels[3] = {q * light.red, q * light.green, q * light.blue};
+    for (int k = 0; k < 3; ++k) {
+        const int v = channels[k] >= 255.0 ? 255 : static_cast<int>(channels[k]);
+        bytes[k] = table[bytes[k] * 256 + v];
+    }
+}
+
+// Lights the two or three cells across the stroke at position p (a row
+// position when stepping columns, a column position when stepping rows),
+// lowest index first. plot(cell, coverage) writes one cell.
+template <typename Plot>
+inline void coverCells(double p, double halfWidth, Plot plot) {
+    const double lo = p - halfWidth;
+    const double hi = p + halfWidth;
+    const int32_t r = truncPinned(p);
+    const int32_t hiCell = truncPinned(hi);
+    if (truncPinned(lo) == r) {
+        plot(r, (r + 1) - lo);
+        plot(r + 1, hi - hiCell);
+        return;
+    }
+    const int32_t rb = truncPinned(p - 1.0);
+    plot(rb, r - lo);
+    if (hiCell == r) {
+        plot(rb + 1, hi - hiCell);
+    } else {
+        plot(rb + 1, 1.0);
+        plot(rb + 2, hi - hiCell);
+    }
+}
+
+// Fade factor of the light at integer distance dist from the fade centre.
+inline RayLight fadedLight(const RaySegment& segment, float fadeLength, int32_t dist) {
+    const double a = (static_cast<double>(fadeLength) - dist) / fadeLength;
+    return {positiveOrZero(a * segment.red), positiveOrZero(a * segment.green),
+            positiveOrZero(a * segment.blue)};
+}
+
+// Steps the counter c from trunc(start + 1) while c <= end, advancing the
+// float position p by slope before each use. Steps beyond the tile's end
+// (limit) draw nothing, so the walk stops there; steps before its start
+// (first) only advance p, and once p no longer changes, they are skipped.
+// visit(c, p) draws one step.
+template <typename Visit>
+void walk(float start, float end, float p, double slope, int32_t first, int32_t limit, Visit visit) {
+    int32_t c = truncPinned(static_cast<double>(start) + 1.0);
+    for (; c < first && c <= end; ++c) {
+        const float next = static_cast<float>(p + slope);
+        if (next == p) {
+            c = first;
+            break;
+        }
+        p = next;
+    }
+    for (; c < limit && c <= end; ++c) {
+        p = static_cast<float>(p + slope);
+        visit(c, p);
+    }
+}
+
+}  // namespace
+
+void drawRay(const RaySegment& segment, RenderContext& context) {
+    const float halfWidth = segment.width * 0.5f;
+
+    // Fade length and centre, from the end points as given.
+    const int32_t dxa = truncPinned(segment.x1 > segment.x0 ? double(segment.x1) - segment.x0
+                                                            : double(segment.x0) - segment.x1);
+    const int32_t dya = truncPinned(segment.y1 > segment.y0 ? double(segment.y1) - segment.y0
+                                                            : double(segment.y0) - segment.y1);
+    float fadeLength = static_cast<int16_t>(fastDistance(dya, dxa));
+    if (fadeLength == 0.0f) fadeLength = 0.1f;
+    int32_t cx;
+    int32_t cy;
+    if (segment.fadeMode == 2) {
+        cx = truncPinned((double(segment.x0) + segment.x1) * 0.5);
+        cy = truncPinned((double(segment.y0) + segment.y1) * 0.5);
+        fadeLength *= 0.5f;
+    } else {
+        cx = truncPinned(segment.x0);
+        cy = truncPinned(segment.y0);
+    }
+
+    float x0 = segment.x0;
+    float y0 = segment.y0;
+    float x1 = segment.x1;
+    float y1 = segment.y1;
+    const double dx = double(x1) - x0;
+    const double dy = double(y1) - y0;
+    const bool byColumns = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
+
+    if (byColumns) {
+        if (x0 > x1) {
+            const float tx = x0, ty = y0;
+            x0 = x1, y0 = y1, x1 = tx, y1 = ty;
+        }
+        const double divisor = double(x1) - x0;
+        const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
+        walk(x0, x1, y0, slope, context.tileLeft, context.tileRight, [&](int32_t column, float y) {
+            const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
+            const RayLight light = fadedLight(segment, fadeLength, dist);
+            coverCells(y, halfWidth, [&](int32_t row, double coverage) {
+                lightPixel(context, column, row, coverage, light);
+            });
+        });
+    } else {
+        if (y0 > y1) {
+            const float tx = x0, ty = y0;
+            x0 = x1, y0 = y1, x1 = tx, y1 = ty;
+        }
+        const double divisor = double(y1) - y0;
+        const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
+        walk(y0, y1, x0, slope, context.tileTop, context.tileBottom, [&](int32_t row, float x) {
+            const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
+            const RayLight light = fadedLight(segment, fadeLength, dist);
+            coverCells(x, halfWidth, [&](int32_t column, double coverage) {
+                lightPixel(context, column, row, coverage, light);
+            });
+        });
+    }
+}
