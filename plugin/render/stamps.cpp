@@ -1,0 +1,196 @@
+// Circular and elliptical profile stamps.
+//
+// Per pixel: one fastDistance, the profile lookups and the blend table; the
+// elliptical stamps precompute their rotated offsets per row and column, so
+// the inner loop has no trigonometry (and only the one division by squash).
+//
+// The profile index of a pixel is fastDistance taken as a signed 16-bit
+// value, in entries (four per pixel). A stamp never reads an entry at or
+// past scratchLength, nor a negative one (a distance past 32767 entries
+// wraps below 0): such pixels get no light, just as the cleared tail of
+// every profile shape would give.
+#include "stamps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
+
+#include "engine_trig.h"
+#include "numeric.h"
+
+namespace {
+
+// Truncation for coordinates that are clipped to a tile afterwards: values
+// beyond +-1e9 (and NaN, sent far right) lie outside any tile either way,
+// and saturating them keeps the conversion defined.
+int32_t truncSaturated(double v) {
+    constexpr double kLimit = 1e9;
+    if (!(v < kLimit)) return static_cast<int32_t>(kLimit);
+    if (v <= -kLimit) return static_cast<int32_t>(-kLimit);
+    return static_cast<int32_t>(v);
+}
+
+// The three colour bytes of pixel (x, y), which must lie inside the tile.
+uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) {
+    return context.outData + static_cast<ptrdiff_t>(y - context.tileTop) * context.outRowBytes +
+           static_cast<ptrdiff_t>(x - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+}
+
+// Profile entry for a distance, false when it lies outside [0, scratchLength).
+bool profileEntry(const RenderContext& context, int32_t distance, int32_t& entry) {
+    entry = static_cast<int16_t>(distance);
+    return static_cast<uint32_t>(entry) < static_cast<uint32_t>(context.scratchLength);
+}
+
+void blend(const uint8_t* table, uint8_t* pixel, uint8_t r, uint8_t g, uint8_t b) {
+    pixel[0] = table[pixel[0] * 256 + r];
+    pixel[1] = table[pixel[1] * 256 + g];
+    pixel[2] = table[pixel[2] * 256 + b];
+}
+
+// stampRound and stampAnamorphic: the anamorphic box is twice as wide and
+// counts horizontal offsets at two entries per pixel instead of four.
+void stampCircle(const RenderContext& context, float x, float y, float radius, bool anamorphic) {
+    const double e = double(radius) + 2.0;
+    const double reach = anamorphic ? 2.0 * e : e;
+    const double unit = anamorphic ? 2.0 : 4.0;
+    const int32_t x0 = std::max<int32_t>(truncSaturated(x - reach), context.tileLeft);
+    const int32_t x1 = std::min<int32_t>(truncSaturated(x + reach), context.tileRight);
+    const int32_t y0 = std::max<int32_t>(truncSaturated(y - e), context.tileTop);
+    const int32_t y1 = std::min<int32_t>(truncSaturated(y + e), context.tileBottom);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const float ax = static_cast<float>((double(x) - x0) * unit);
+    const float ay = static_cast<float>((double(y) - y0) * 4.0);
+    const uint8_t* const table = context.table;
+    for (int32_t i = 0; i < y1 - y0; ++i) {
+        const int32_t dy = truncSaturated(ay - 4.0 * i);
+        uint8_t* pixel = pixelAddress(context, x0, y0 + i);
+        for (int32_t j = 0; j < x1 - x0; ++j, pixel += context.planes) {
+            int32_t k;
+            if (!profileEntry(context, fastDistance(truncSaturated(ax - unit * j), dy), k)) continue;
+            blend(table, pixel, context.profileR[k], context.profileG[k], context.profileB[k]);
+        }
+    }
+}
+
+// Brightness ramp of the shaded ellipse; none for the plain one.
+struct Shading {
+    bool enabled;
+    float slope;
+    float start;
+};
+
+void stampRotatedEllipse(const RenderContext& context, float x, float y, float radius, float squash,
+                         float angleDegrees, uint8_t anamorphic, Shading shading) {
+    if (!(radius >= 4.0f)) radius = 4.0f;
+    const int32_t ix = truncSaturated(x);
+    const int32_t iy = truncSaturated(y);
+    // A 16-bit half-size; one that wraps to 0 or below has no work tables.
+    const int32_t n = static_cast<int16_t>(truncSaturated(1.5 * radius));
+    if (n <= 0) return;
+
+    const int32_t columnReach = anamorphic ? 2 * n : n;
+    const int32_t cxBegin = std::max(-columnReach, context.tileLeft - ix);
+    const int32_t cxEnd = std::min(columnReach, context.tileRight - ix);
+    const int32_t ryBegin = std::max(-n, context.tileTop - iy);
+    const int32_t ryEnd = std::min(n, context.tileBottom - iy);
+    if (cxBegin >= cxEnd || ryBegin >= ryEnd) return;
+
+    const float fx = static_cast<float>(double(x) - ix);
+    const float fy = static_cast<float>(double(y) - iy);
+    // 57.2 degrees to the radian, as the element angles were designed with.
+    const double t = angleDegrees * (-5.0 / 286.0);
+    const float s = static_cast<float>(engineSin(t));
+    const float c = static_cast<float>(engineCos(t));
+    if (!std::isfinite(s) || !std::isfinite(c)) return;  // no angle to rotate by
+
+    // us, uc and vs, each indexed from -2n to 2n - 1.
+    const int32_t size = 4 * n;
+    std::unique_ptr<float[]> block(new (std::nothrow) float[3 * static_cast<size_t>(size)]);
+    if (!block) return;
+    float* const us = block.get() + 2 * n;
+    float* const uc = us + size;
+    float* const vs = uc + size;
+    const double unit = anamorphic ? 2.0 : 4.0;
+    for (int32_t i = -2 * n; i < 2 * n; ++i) {
+        const double u = unit * (i - double(fx));
+        us[i] = static_cast<float>(u * s);
+        uc[i] = static_cast<float>(u * c);
+        vs[i] = static_cast<float>(4.0 * (i - double(fy)) * s);
+    }
+
+    std::unique_ptr<int16_t[]> rampBlock;
+    int16_t* ramp = nullptr;
+    if (shading.enabled) {
+        rampBlock.reset(new (std::nothrow) int16_t[static_cast<size_t>(size)]);
+        if (!rampBlock) return;
+        ramp = rampBlock.get() + 2 * n;
+        const bool flip = shading.slope < 0;
+        const double slope = flip ? -double(shading.slope) : double(shading.slope);
+        const double start = shading.start == 1.0f ? 0.0 : double(shading.start);
+        const double spread = 1.0 / (1.0 - start);
+        for (int32_t i = -2 * n; i < 2 * n; ++i) {
+            double f = double(i + 2 * n) / size;
+            if (flip) f = 1.0 - f;
+            const double level = 255.0 - (f - start) * slope * spread * 255.0;
+            ramp[i] = !(level > 0.0) ? 0 : (level > 255.0 ? 255 : static_cast<int16_t>(level));
+        }
+    }
+
+    const uint8_t* const table = context.table;
+    for (int32_t ry = ryBegin; ry < ryEnd; ++ry) {
+        const float rc = static_cast<float>(4.0 * (ry - double(fy)) * c);
+        const double rowShift = vs[ry];
+        uint8_t* pixel = pixelAddress(context, ix + cxBegin, iy + ry);
+        for (int32_t cx = cxBegin; cx < cxEnd; ++cx, pixel += context.planes) {
+            const double p = uc[cx] - rowShift;
+            const double q = double(rc) + us[cx];
+            const double squashed = q / squash;
+            // A squash of 0 (or one that throws q past 32 bits) puts the
+            // pixel beyond every profile: no light.
+            if (!(squashed > -2147483648.0 && squashed < 2147483648.0)) continue;
+            int32_t k;
+            if (!profileEntry(context, fastDistance(static_cast<int32_t>(p), static_cast<int32_t>(squashed)), k)) {
+                continue;
+            }
+            if (!ramp) {
+                blend(table, pixel, context.profileR[k], context.profileG[k], context.profileB[k]);
+                continue;
+            }
+            int32_t ri = static_cast<int32_t>(q);
+            if (ri < -2 * n) {
+                ri = -2 * n;
+            } else if (ri >= 2 * n) {
+                ri = 2 * n - 2;
+            }
+            const int32_t g = ramp[ri];
+            blend(table, pixel, static_cast<uint8_t>((context.profileR[k] * g) >> 8),
+                  static_cast<uint8_t>((context.profileG[k] * g) >> 8),
+                  static_cast<uint8_t>((context.profileB[k] * g) >> 8));
+        }
+    }
+}
+
+}  // namespace
+
+void stampRound(const RenderContext& context, float x, float y, float radius) {
+    stampCircle(context, x, y, radius, false);
+}
+
+void stampAnamorphic(const RenderContext& context, float x, float y, float radius) {
+    stampCircle(context, x, y, radius, true);
+}
+
+void stampEllipse(const RenderContext& context, float x, float y, float radius, float squash,
+                  float angleDegrees, uint8_t anamorphic) {
+    stampRotatedEllipse(context, x, y, radius, squash, angleDegrees, anamorphic, Shading{false, 0.0f, 0.0f});
+}
+
+void stampShadedEllipse(const RenderContext& context, float x, float y, float radius, float squash,
+                        float angleDegrees, float rampSlope, float rampStart, uint8_t anamorphic) {
+    stampRotatedEllipse(context, x, y, radius, squash, angleDegrees, anamorphic,
+                        Shading{true, rampSlope, rampStart});
+}
