@@ -1,0 +1,155 @@
+// Whole lenses at the edges of what users and files can set: every type on
+// tiny and thin areas, far outside the image, at the Lens Editor's extremes
+// and past them. No write may leave the tile (the sanitizer build also
+// catches reads outside any array), and skipped elements draw nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "../../plugin/model/element_defaults.h"
+#include "../../plugin/model/element_types.h"
+#include "../support/render_area.h"
+
+using test_support::RenderArea;
+
+namespace {
+
+Lens everyTypeLens() {
+    Lens lens;
+    std::memset(&lens, 0, sizeof lens);
+    for (const ElementTypeInfo& t : kElementTypes) setDefaultElement(t.code, lens.elements[lens.count++]);
+    return lens;
+}
+
+// One element per type with the given change applied.
+Lens everyTypeWith(void (*change)(FlareElement&)) {
+    Lens lens = everyTypeLens();
+    for (int i = 0; i < lens.count; ++i) change(lens.elements[i]);
+    return lens;
+}
+
+void editorMinimum(FlareElement& e) {
+    e.position = -3.0f;
+    e.brightness = 0.01f;
+    e.scale = 0.1f;
+    e.softness = 0.1f;
+    e.angle = -90.0f;
+    e.count = 1;
+    e.sides = 3;
+    e.seed1 = e.seed2 = e.seed3 = 0;
+    e.anamorphic = 1;
+    e.option = 1;
+}
+
+void editorMaximum(FlareElement& e) {
+    e.position = 3.0f;
+    e.brightness = 5.0f;
+    e.scale = 5.0f;
+    e.softness = 50.0f;
+    e.angle = 90.0f;
+    e.count = 100;
+    e.sides = 16;
+    e.seed1 = e.seed2 = e.seed3 = 2000;
+    e.anamorphic = 1;
+    e.option = 1;
+}
+
+// What a damaged or hand-made file may carry.
+void fileZeros(FlareElement& e) {
+    e.brightness = e.scale = e.softness = e.angle = e.position = 0.0f;
+    e.count = e.sides = e.seed1 = e.seed2 = e.seed3 = 0;
+}
+
+void fileNegative(FlareElement& e) {
+    e.scale = -2.0f;
+    e.softness = -5.0f;
+    e.count = -7;
+    e.sides = -3;
+    e.seed1 = e.seed2 = e.seed3 = -2000;
+}
+
+void fileLarge(FlareElement& e) {
+    e.scale = 40.0f;
+    e.position = 250.0f;
+    e.count = 400;
+    e.sides = 64;
+    e.seed3 = 32767;
+}
+
+struct Area {
+    int16_t width, height;
+    float centerX, centerY;
+};
+
+}  // namespace
+
+TEST(LensRobustness, SkippedElementsAndUnknownTypesDrawNothing) {
+    Lens lens = everyTypeLens();
+    for (int i = 0; i < lens.count; ++i) lens.elements[i].enabled = 0;
+    for (int16_t code : {int16_t(7), int16_t(8), int16_t(21), int16_t(-1), int16_t(32767)}) {
+        setDefaultElement(code, lens.elements[lens.count++]);
+    }
+    for (int16_t planes : {int16_t(3), int16_t(4)}) {
+        RenderArea area(120, 90, planes);
+        area.fillPattern();
+        const std::vector<uint8_t> before = area.rgb();
+        area.context().centerX = 30;
+        area.context().centerY = 25;
+        renderLens(lens, area.context());
+        EXPECT_EQ(area.rgb(), before) << planes << " planes";
+        EXPECT_TRUE(area.guardsIntact());
+    }
+}
+
+TEST(LensRobustness, EveryTypeStaysInsideItsTileAtTheExtremes) {
+    struct Variant {
+        const char* name;
+        Lens lens;
+    };
+    const Variant variants[] = {
+        {"defaults", everyTypeLens()},          {"editor minimum", everyTypeWith(editorMinimum)},
+        {"editor maximum", everyTypeWith(editorMaximum)}, {"zeros", everyTypeWith(fileZeros)},
+        {"negative", everyTypeWith(fileNegative)},        {"large", everyTypeWith(fileLarge)},
+    };
+    const Area areas[] = {
+        {1, 1, 0.5f, 0.5f},      {1, 5000, 0.0f, 1200.0f}, {5000, 1, 3000.0f, 0.0f},
+        {3, 2, -40.0f, 9.0f},    {200, 150, 60.0f, 50.0f}, {200, 150, 100.0f, 75.0f},
+        {200, 150, -1e5f, 3e4f}, {200, 150, 1e9f, -1e9f},
+    };
+    for (const Variant& v : variants) {
+        for (const Area& a : areas) {
+            for (int16_t planes : {int16_t(3), int16_t(4)}) {
+                for (int i = 0; i < v.lens.count; ++i) {
+                    const FlareElement& element = v.lens.elements[i];
+                    SCOPED_TRACE(testing::Message() << v.name << ", " << findElementType(element.type)->listText << ", "
+                                                    << a.width << " x " << a.height << ", centre " << a.centerX << ","
+                                                    << a.centerY << ", " << planes << " planes");
+                    RenderArea area(a.width, a.height, planes);
+                    area.context().centerX = a.centerX;
+                    area.context().centerY = a.centerY;
+                    area.context().scale = 5.0f;  // the flare dialog's largest
+                    area.context().brightness = 5.0f;
+                    renderElement(element, area.context());
+                    ASSERT_TRUE(area.guardsIntact());
+                }
+            }
+        }
+    }
+}
+
+TEST(LensRobustness, WholeLensIsTheSameInOnePieceAndInTiles) {
+    const Lens lens = everyTypeLens();
+    for (int16_t planes : {int16_t(3), int16_t(4)}) {
+        EXPECT_TRUE(test_support::sameWholeAndTiled(
+            257, 190, planes, 64, 50,
+            [&lens](RenderContext& c) {
+                c.centerX = 70.0f;
+                c.centerY = 60.0f;
+                renderLens(lens, c);
+            },
+            false))
+            << planes << " planes";
+    }
+}
