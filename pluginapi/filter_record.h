@@ -167,6 +167,7 @@ typedef void(PI_CDECL* PluginEntryProc)(int16_t selector, void* record, intptr_t
 // A real host fills the record by these offsets: one wrong field breaks
 // every host while our own host still agrees with itself.
 #define PIN(field, offset) static_assert(offsetof(FilterRecord, field) == (offset), #field)
+PIN(serialNumber, 0);
 PIN(abortProc, 4);
 PIN(progressProc, 8);
 PIN(parameters, 12);
@@ -197,6 +198,7 @@ PIN(hostSig, 120);
 PIN(hostProc, 124);
 PIN(imageMode, 128);
 PIN(imageHRes, 132);
+PIN(imageVRes, 136);
 PIN(wholeSize, 144);
 PIN(monitor, 148);
 PIN(platformData, 188);
