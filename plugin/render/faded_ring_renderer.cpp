@@ -1,6 +1,43 @@
-// FadedRing: a soft ring.
+// FadedRing: a thin chromatic ring, a red-orange rim with a yellow band
+// inside it and a broad blue inner glow, drawn as an ellipse squashed along
+// the line to the image centre and shaded across it. It grows brighter the
+// farther it lies from the image centre. Its colours come from the flare
+// colour alone; the element's own colours are not read.
+#include "engine_trig.h"
+#include "flare_axis.h"
+#include "profiles.h"
 #include "renderers.h"
+#include "stamps.h"
 
-void renderFadedRing(const FlareElement&, RenderContext&) {
-    // Not drawn yet.
+using flare_axis::truncTo16;
+
+void renderFadedRing(const FlareElement& element, RenderContext& context) {
+    if (!flare_axis::hasDrawingArea(context)) return;
+    const flare_axis::AxisPlacement place = flare_axis::placeOnAxis(element, context);
+    const float red = static_cast<float>(double(element.brightness) * context.colorR);
+    const float green = static_cast<float>(double(element.brightness) * context.colorG);
+    const float blue = static_cast<float>(double(element.brightness) * context.colorB);
+    const float size = static_cast<float>(double(context.scale) * element.scale);
+
+    // Half strength at the image centre, rising with the distance from it.
+    const double fade = (double(place.distance) + 1.0) * 0.5;
+    const int32_t width = context.width;
+    const float radius = static_cast<float>(width * 0.25 * size);
+    const float innerRadius = static_cast<float>(double(radius) * 0.98);
+    const int16_t rimWidth = truncTo16((width / 30) * double(size));
+    const int16_t glowWidth = truncTo16((width / 15) * double(size));
+
+    auto amplitude = [fade](float channel, double weight) { return truncTo16(fade * channel * weight); };
+    ringProfile(context, radius, amplitude(red, 170), amplitude(green, 50), amplitude(blue, 5), kProfileReplace,
+                rimWidth);
+    ringProfile(context, innerRadius, amplitude(red, 50), amplitude(green, 50), amplitude(blue, 5), kProfileScreen,
+                rimWidth);
+    ringProfile(context, innerRadius, amplitude(red, 5), amplitude(green, 10), amplitude(blue, 60), kProfileScreen,
+                glowWidth);
+    blurProfile(context, truncTo16((width / 130) * double(size)), static_cast<float>(double(radius) * 1.2));
+
+    const float angleDegrees =
+        static_cast<float>(engineAtan2(place.toCentreY, place.toCentreX) * 57.2 + 90.0);
+    stampShadedEllipse(context, place.x, place.y, radius, flare_axis::axisSquash(place.distance), angleDegrees,
+                       flare_axis::axisRampSlope(place.distance), 0.0f, element.anamorphic);
 }

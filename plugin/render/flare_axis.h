@@ -1,0 +1,74 @@
+// Where a round or elliptical element sits on the flare axis (the line from
+// the image centre through the flare centre), how far it lies from the
+// image centre, and the squashed, shaded ellipse that distance gives it.
+// Shared by the Disc, Ellipse and FadedRing renderers.
+#pragma once
+
+#include <cstdint>
+
+#include "numeric.h"
+#include "render_context.h"
+
+namespace flare_axis {
+
+// Float to int truncating towards zero. Values beyond +-2^29 (and NaN) are
+// pinned there, so doubling one cannot overflow; they lie far outside any
+// render area either way.
+inline int32_t truncPinned(double value) {
+    constexpr double kLimit = 536870912.0;
+    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
+    return value >= kLimit ? 536870912 : -536870912;
+}
+
+// trunc(value) as a signed 16-bit amplitude, count or width. Inside the
+// 16-bit range this is the plain truncation; beyond it (only a stored
+// file's values get there) it saturates instead of wrapping, so a huge
+// brightness stays bright instead of turning negative and dark. NaN is 0.
+inline int16_t truncTo16(double value) {
+    if (!(value > -32769.0)) return value == value ? int16_t(-32768) : int16_t(0);
+    if (!(value < 32768.0)) return 32767;
+    return static_cast<int16_t>(value);
+}
+
+struct AxisPlacement {
+    float x;  // element centre, render-area pixels
+    float y;
+    float toCentreX;  // offset from the element to the image centre
+    float toCentreY;
+    // Distance to the image centre as a fraction of the render area's
+    // width: fastDistance of twice the truncated offsets, as a signed
+    // 16-bit value, over twice the width.
+    float distance;
+};
+
+// The render area must be at least one pixel wide.
+inline AxisPlacement placeOnAxis(const FlareElement& element, const RenderContext& context) {
+    const double halfW = context.width * 0.5;
+    const double halfH = context.height * 0.5;
+    AxisPlacement p;
+    p.x = static_cast<float>(halfW + (double(context.centerX) - halfW) * element.position);
+    p.y = static_cast<float>(halfH + (double(context.centerY) - halfH) * element.position);
+    p.toCentreX = static_cast<float>(halfW - p.x);
+    p.toCentreY = static_cast<float>(halfH - p.y);
+    const int32_t d = static_cast<int16_t>(
+        fastDistance(2 * truncPinned(p.toCentreX), 2 * truncPinned(p.toCentreY)));
+    p.distance = static_cast<float>(d / (2.0 * context.width));
+    return p;
+}
+
+// Squash of the ellipse along the line to the image centre: 1 - J / 3,
+// with the single-precision third.
+inline float axisSquash(float distance) {
+    constexpr double kThird = static_cast<double>(1.0f / 3.0f);
+    return static_cast<float>((1.0 - distance + 2.0) * kThird);
+}
+
+// Ramp slope of the shading across the ellipse: 2J of full level.
+inline float axisRampSlope(float distance) { return distance + distance; }
+
+// True when the context has pixels and profile room to draw into.
+inline bool hasDrawingArea(const RenderContext& context) {
+    return context.width > 0 && context.height > 0 && context.scratchLength > 0;
+}
+
+}  // namespace flare_axis

@@ -1,0 +1,294 @@
+// Disc and Ellipse: the segmented profile they build from the element's
+// lengths, where the stamp puts it, the Ellipse's squash and shading
+// towards the image centre, tiles, extremes and the reference images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "plugin/model/element_defaults.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "tests/support/golden.h"
+#include "tests/support/render_area.h"
+
+namespace {
+
+using test_support::RenderArea;
+using test_support::sameWholeAndTiled;
+
+// On a 200 x 150 area the base size is 100 pixels, so these lengths are a
+// 5-pixel hole (count 6), a 5-pixel rising edge, a 10-pixel plateau and a
+// 5-pixel falling edge: profile entries [0, 20) dark, [20, 40) rising,
+// [40, 80) flat, [80, 100) falling, 100 on dark. Straight edges (angle -90).
+FlareElement apertureElement(int16_t type) {
+    FlareElement e;
+    std::memset(&e, 0, sizeof e);
+    setDefaultElement(type, e);
+    e.position = 1.0f;
+    e.scale = 1.0f;
+    e.brightness = 1.0f;
+    e.count = 6;
+    e.seed1 = 50;
+    e.seed2 = 100;
+    e.seed3 = 50;
+    e.angle = -90.0f;
+    e.option = 0;
+    e.anamorphic = 0;
+    e.color1[0] = 200;
+    e.color1[1] = 100;
+    e.color1[2] = 50;
+    return e;
+}
+
+// A 200 x 150 area with the flare centre at (cx, cy).
+void placeFlare(RenderArea& area, float cx, float cy) {
+    area.context().centerX = cx;
+    area.context().centerY = cy;
+}
+
+std::vector<uint8_t> redProfile(const RenderContext& c) {
+    return std::vector<uint8_t>(c.profileR, c.profileR + c.scratchLength);
+}
+
+}  // namespace
+
+TEST(DiscRenderer, LaysHoleRampsAndPlateauAroundTheFlareCentre) {
+    for (int16_t planes : {int16_t(3), int16_t(4)}) {
+        SCOPED_TRACE(planes);
+        RenderArea area(200, 150, planes);
+        placeFlare(area, 100.0f, 75.0f);
+        renderDisc(apertureElement(kDisc), area.context());
+        // Along row 75 column c reads entry 4 * |100 - c|.
+        const struct {
+            int column;
+            uint8_t red, green, blue;
+        } cases[] = {
+            {100, 0, 0, 0},     {103, 0, 0, 0},    // hole
+            {107, 79, 39, 19},                     // rising edge, 8 of 20 entries up
+            {115, 200, 100, 50}, {85, 200, 100, 50},  // plateau, both sides
+            {122, 119, 59, 29},                    // falling edge, 8 of 20 entries down
+            {126, 0, 0, 0},     {74, 0, 0, 0},     // outside
+        };
+        for (const auto& k : cases) {
+            EXPECT_EQ(area.at(k.column, 75, 0), k.red) << k.column;
+            EXPECT_EQ(area.at(k.column, 75, 1), k.green) << k.column;
+            EXPECT_EQ(area.at(k.column, 75, 2), k.blue) << k.column;
+        }
+        EXPECT_EQ(area.at(100, 60, 0), 200);  // plateau above the centre
+        EXPECT_TRUE(area.guardsIntact());
+    }
+}
+
+TEST(DiscRenderer, EdgeExponentHoleAndRampCases) {
+    // Entry 30 sits halfway up the rising edge; entry 0 is the centre.
+    const struct {
+        const char* name;
+        float angle;
+        int16_t count, seed1, seed2, seed3;
+        std::vector<std::pair<int, uint8_t>> entries;  // profile index, red level
+    } cases[] = {
+        {"straight edges at angle -90", -90.0f, 6, 50, 100, 50, {{19, 0}, {20, 0}, {30, 100}, {40, 200}, {100, 0}}},
+        {"exponent 195/90 at angle 15", 15.0f, 6, 50, 100, 50, {{30, 44}, {40, 200}}},  // powerCurve(2048) = 912
+        {"exponent 3 at angle 90", 90.0f, 6, 50, 100, 50, {{30, 25}, {40, 200}}},
+        {"count 1: no hole, rising from the centre", -90.0f, 1, 50, 100, 50,
+         {{0, 0}, {10, 100}, {20, 200}, {59, 200}, {70, 99}, {80, 0}}},
+        {"no ramps: a 4-entry falling edge at the centre", -90.0f, 1, 0, 0, 0,
+         {{0, 200}, {1, 150}, {2, 100}, {3, 50}, {4, 0}}},
+        {"no ramps: hole, then 4 entries up and 4 down", -90.0f, 6, 0, 0, 0,
+         {{19, 0}, {20, 0}, {21, 50}, {23, 150}, {24, 200}, {27, 50}, {28, 0}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        RenderArea area(200, 150, 3);
+        placeFlare(area, 100.0f, 75.0f);
+        FlareElement e = apertureElement(kDisc);
+        e.angle = k.angle;
+        e.count = k.count;
+        e.seed1 = k.seed1;
+        e.seed2 = k.seed2;
+        e.seed3 = k.seed3;
+        renderDisc(e, area.context());
+        for (const auto& [index, red] : k.entries) EXPECT_EQ(area.context().profileR[index], red) << index;
+    }
+}
+
+TEST(DiscRenderer, SmoothingBlursTwiceAndEnlargesTheStamp) {
+    RenderArea plain(200, 150, 3);
+    placeFlare(plain, 100.0f, 75.0f);
+    renderDisc(apertureElement(kDisc), plain.context());
+
+    // softness 10 on a 200-pixel width: blur radius trunc(200 * 10 / 512) = 3
+    // entries, over the stamp radius 25 * 1.3 = 32.5 pixels.
+    RenderArea smooth(200, 150, 3);
+    placeFlare(smooth, 100.0f, 75.0f);
+    FlareElement e = apertureElement(kDisc);
+    e.option = 1;
+    e.softness = 10.0f;
+    renderDisc(e, smooth.context());
+    blurProfile(plain.context(), 3, 32.5f);
+    blurProfile(plain.context(), 3, 32.5f);
+    EXPECT_EQ(redProfile(smooth.context()), redProfile(plain.context()));
+    EXPECT_GT(smooth.context().profileR[102], 0);  // the blur spreads past entry 100
+    EXPECT_GT(smooth.at(125, 75, 0), 0);          // and the larger stamp shows it
+
+    // Softness 0: no blur at all, only the larger stamp.
+    RenderArea unblurred(200, 150, 3);
+    placeFlare(unblurred, 100.0f, 75.0f);
+    e.softness = 0.0f;
+    renderDisc(e, unblurred.context());
+    RenderArea reference(200, 150, 3);
+    placeFlare(reference, 100.0f, 75.0f);
+    renderDisc(apertureElement(kDisc), reference.context());
+    EXPECT_EQ(redProfile(unblurred.context()), redProfile(reference.context()));
+    EXPECT_EQ(unblurred.rgb(), reference.rgb());
+}
+
+TEST(DiscRenderer, AnamorphicIsTwiceAsWide) {
+    RenderArea area(200, 150, 3);
+    placeFlare(area, 100.0f, 75.0f);
+    FlareElement e = apertureElement(kDisc);
+    e.anamorphic = 1;
+    renderDisc(e, area.context());
+    EXPECT_EQ(area.at(130, 75, 0), 200);  // 30 pixels right: entry 60 at half weight
+    EXPECT_EQ(area.at(100, 105, 0), 0);   // 30 pixels down: outside
+    EXPECT_EQ(area.at(100, 90, 0), 200);  // 15 pixels down: entry 60
+}
+
+TEST(EllipseRenderer, AtTheImageCentreIsRoundAndEvenlyLit) {
+    // J = 0: squash 1, a flat ramp of level 255 (light scaled by 255/256).
+    for (int16_t planes : {int16_t(3), int16_t(4)}) {
+        SCOPED_TRACE(planes);
+        RenderArea area(200, 150, planes);
+        placeFlare(area, 100.0f, 75.0f);
+        renderEllipse(apertureElement(kEllipse), area.context());
+        const int plateau[][2] = {{115, 75}, {85, 75}, {100, 90}, {100, 60}};
+        for (const auto& p : plateau) {
+            EXPECT_EQ(area.at(p[0], p[1], 0), 199) << p[0] << ", " << p[1];
+            EXPECT_EQ(area.at(p[0], p[1], 1), 99);
+            EXPECT_EQ(area.at(p[0], p[1], 2), 49);
+        }
+        EXPECT_EQ(area.at(100, 75, 0), 0);  // hole
+        EXPECT_EQ(area.at(127, 75, 0), 0);  // outside
+        EXPECT_TRUE(area.guardsIntact());
+    }
+}
+
+TEST(EllipseRenderer, SquashedAndShadedTowardsTheImageCentre) {
+    // Flare centre and element at (50, 75), 50 pixels left of the image
+    // centre: J = 100 / 400 = 0.25, squash 1 - J/3, ramp slope 0.5.
+    RenderArea area(200, 150, 3);
+    placeFlare(area, 50.0f, 75.0f);
+    renderEllipse(apertureElement(kEllipse), area.context());
+    EXPECT_EQ(area.at(65, 75, 0), 189);  // plateau on the side facing the centre
+    EXPECT_EQ(area.at(35, 75, 0), 109);  // plateau on the far side
+    // Lit extent along the line to the centre (row 75) and across it
+    // (column 50): radius 25 both ways, squashed by 1 - J/3 along the line.
+    auto extent = [](auto lit, int n) {
+        int first = -1, last = -1;
+        for (int i = 0; i < n; ++i) {
+            if (!lit(i)) continue;
+            if (first < 0) first = i;
+            last = i;
+        }
+        return last - first + 1;
+    };
+    const int along = extent([&](int c) { return area.at(c, 75, 0) > 0; }, 200);
+    const int across = extent([&](int r) { return area.at(50, r, 0) > 0; }, 150);
+    EXPECT_NEAR(across, 50, 2);
+    EXPECT_NEAR(along, 50 * (1 - 0.25 / 3), 2);
+
+    // Mirrored to the right of the centre: the bright side follows.
+    RenderArea mirrored(200, 150, 3);
+    placeFlare(mirrored, 150.0f, 75.0f);
+    renderEllipse(apertureElement(kEllipse), mirrored.context());
+    EXPECT_GT(mirrored.at(135, 75, 0), mirrored.at(165, 75, 0) + 60);
+}
+
+TEST(DiscRenderers, SameWholeAndTiled) {
+    const struct {
+        const char* name;
+        void (*render)(const FlareElement&, RenderContext&);
+        int16_t type;
+        uint8_t anamorphic, option;
+    } cases[] = {
+        {"disc", renderDisc, kDisc, 0, 0},          {"disc anamorphic smoothed", renderDisc, kDisc, 1, 1},
+        {"ellipse", renderEllipse, kEllipse, 0, 0}, {"ellipse anamorphic smoothed", renderEllipse, kEllipse, 1, 1},
+    };
+    for (const auto& k : cases) {
+        FlareElement e;
+        std::memset(&e, 0, sizeof e);
+        setDefaultElement(k.type, e);
+        e.anamorphic = k.anamorphic;
+        e.option = k.option;
+        e.count = 12;
+        e.position = k.type == kDisc ? 1.0f : -0.5f;
+        for (int16_t planes : {int16_t(3), int16_t(4)}) {
+            EXPECT_TRUE(sameWholeAndTiled(203, 151, planes, 37, 29, [&](RenderContext& c) {
+                c.centerX = 70.0f;
+                c.centerY = 50.0f;
+                k.render(e, c);
+            })) << k.name << ", " << planes << " planes";
+        }
+    }
+}
+
+TEST(DiscRenderers, ExtremeValuesStayInsideTheTile) {
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float position, scale, brightness, softness, angle;
+        int16_t count, seed;
+    } elements[] = {
+        {"editor maximum", 3.0f, 5.0f, 5.0f, 50.0f, 90.0f, 100, 2000},
+        {"editor minimum", -3.0f, 0.1f, 0.01f, 0.1f, -90.0f, 1, 0},
+        {"16-bit extremes", 1.0f, 1.0f, 1.0f, 50.0f, 32767.0f, 32767, 32767},
+        {"negative 16-bit extremes", 1.0f, 1.0f, 1.0f, 50.0f, -32768.0f, -32768, -32768},
+        {"largest floats", kHuge, kHuge, kHuge, kHuge, kHuge, 100, 2000},
+        {"negative largest floats", -kHuge, -kHuge, -kHuge, -kHuge, -kHuge, 100, 2000},
+        {"infinities", kInf, kInf, kInf, kInf, -kInf, 100, 2000},
+        {"not a number", kNaN, kNaN, kNaN, kNaN, kNaN, 100, 2000},
+        {"huge but finite", 1.0f, 1e6f, 1e6f, 1e6f, 1e6f, 100, 2000},
+    };
+    const struct {
+        int16_t width, height;
+        float centerX, centerY;
+    } areas[] = {
+        {1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f},
+        {160, 120, -1e6f, 5e5f}, {160, 120, 3e38f, -3e38f},
+    };
+    for (auto render : {renderDisc, renderEllipse}) {
+        for (const auto& k : elements) {
+            FlareElement e;
+            std::memset(&e, 0, sizeof e);
+            setDefaultElement(render == renderDisc ? kDisc : kEllipse, e);
+            e.position = k.position;
+            e.scale = k.scale;
+            e.brightness = k.brightness;
+            e.softness = k.softness;
+            e.angle = k.angle;
+            e.count = k.count;
+            e.seed1 = e.seed2 = e.seed3 = k.seed;
+            for (uint8_t flags : {0, 1}) {
+                e.anamorphic = e.option = flags;
+                for (const auto& a : areas) {
+                    for (int16_t planes : {int16_t(3), int16_t(4)}) {
+                        RenderArea area(a.width, a.height, planes);
+                        placeFlare(area, a.centerX, a.centerY);
+                        area.context().scale = 5.0f;
+                        render(e, area.context());
+                        ASSERT_TRUE(area.guardsIntact()) << k.name << ", " << a.width << " x " << a.height;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DiscRenderers, ReferenceImages) {
+    EXPECT_GOLDEN("disc", renderElementImage(kDisc, 160, 120));
+    EXPECT_GOLDEN("ellipse", renderElementImage(kEllipse, 160, 120));
+}
