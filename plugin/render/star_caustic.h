@@ -1,0 +1,14 @@
+// The figure of the Star Caustic: a small, solid, four-cusped core inside a
+// larger curved outline, shaded from the colour at the core to black at the
+// outline.
+#pragma once
+
+#include <cstdint>
+
+#include "render_context.h"
+
+// points (at least 1) outline points around (x, y); radius (at least 3) is
+// the outline's half height before rotation; angle in degrees turns the
+// figure (0 leaves the core lying flat); anamorphic doubles its width.
+void drawCaustic(int16_t points, float radius, float angle, float x, float y, const uint8_t color[4],
+                 RenderContext& context, uint8_t anamorphic);
