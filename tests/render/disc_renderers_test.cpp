@@ -145,6 +145,18 @@ TEST(DiscRenderer, SmoothingBlursTwiceAndEnlargesTheStamp) {
     EXPECT_EQ(unblurred.rgb(), reference.rgb());
 }
 
+TEST(DiscRenderer, BrightnessPastTheSixteenBitRangeStaysBright) {
+    // A stored brightness of 200 asks for a red amplitude of 40000: full
+    // light, not a 16-bit wrap into a negative, dark one.
+    RenderArea area(200, 150, 3);
+    placeFlare(area, 100.0f, 75.0f);
+    FlareElement e = apertureElement(kDisc);
+    e.brightness = 200.0f;
+    renderDisc(e, area.context());
+    EXPECT_EQ(area.at(115, 75, 0), 255);
+    EXPECT_EQ(area.at(115, 75, 1), 255);
+}
+
 TEST(DiscRenderer, AnamorphicIsTwiceAsWide) {
     RenderArea area(200, 150, 3);
     placeFlare(area, 100.0f, 75.0f);
@@ -204,6 +216,25 @@ TEST(EllipseRenderer, SquashedAndShadedTowardsTheImageCentre) {
     placeFlare(mirrored, 150.0f, 75.0f);
     renderEllipse(apertureElement(kEllipse), mirrored.context());
     EXPECT_GT(mirrored.at(135, 75, 0), mirrored.at(165, 75, 0) + 60);
+}
+
+TEST(EllipseRenderer, ThreeWidthsFromTheCentreSquashesToNothing) {
+    // On a tall 20 x 200 area an element 60 rows above the centre lies
+    // inside the area at J = fastDistance(0, 120) / 40 = 3: squash 0, so
+    // no pixel keeps a finite distance and nothing is lit (nothing divides
+    // by zero into an integer either). 10 rows from the centre it shows.
+    const struct {
+        float centerY;
+        bool lit;
+    } cases[] = {{40.0f, false}, {90.0f, true}};
+    for (const auto& k : cases) {
+        RenderArea area(20, 200, 4);
+        area.context().centerX = 10.0f;
+        area.context().centerY = k.centerY;
+        renderEllipse(apertureElement(kEllipse), area.context());
+        EXPECT_EQ(area.rgb() != std::vector<uint8_t>(20 * 200 * 3, 0), k.lit) << k.centerY;
+        EXPECT_TRUE(area.guardsIntact());
+    }
 }
 
 TEST(DiscRenderers, SameWholeAndTiled) {
