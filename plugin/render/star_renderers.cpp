@@ -1,10 +1,148 @@
-// StarFilter and Sparkle: star-filter arms and sparkle pairs.
+// StarFilter and Sparkle: star-filter arms and sparkle pairs, both drawn as
+// 1.8-pixel light rays around the element's centre on the flare axis.
+#include <cmath>
+
+#include "engine_trig.h"
+#include "light_ray.h"
+#include "numeric.h"
 #include "renderers.h"
 
-void renderStarFilter(const FlareElement&, RenderContext&) {
-    // Not drawn yet.
+namespace {
+
+constexpr double kTwoPi = 6.2831853;
+constexpr float kRayWidth = 1.8f;
+
+struct Point {
+    double x;
+    double y;
+};
+
+// The element's centre: the image centre plus `position` times the vector
+// from the image centre to the flare centre, in render-area pixels.
+Point elementCentre(const FlareElement& element, const RenderContext& context) {
+    const double halfWidth = context.width * 0.5;
+    const double halfHeight = context.height * 0.5;
+    return {halfWidth + (context.centerX - halfWidth) * element.position,
+            halfHeight + (context.centerY - halfHeight) * element.position};
 }
 
-void renderSparkle(const FlareElement&, RenderContext&) {
-    // Not drawn yet.
+// Brightness terms follow the area's width: 1 at 320 pixels.
+double sizeFactor(const RenderContext& context) { return (context.width * 0.003125 + 1.0) * 0.5; }
+
+RaySegment segment(double x0, double y0, double x1, double y1, double red, double green, double blue,
+                   int16_t fadeMode) {
+    return RaySegment{float(x0),  float(y0),        float(x1),         float(y1), float(red),
+                      kRayWidth, float(green),     float(blue),       fadeMode};
+}
+
+// One channel of the star's ray colour: the element colour times both
+// brightnesses and the size factor, scaled so that about 52 is full light,
+// taken as a magnitude and capped at full light.
+double starColour(uint8_t channel, float brightness, float contextColour, double k) {
+    const double value = channel * double(brightness) * contextColour * k / 255.0 * 0.01923077;
+    const double magnitude = std::fabs(value);
+    return magnitude < 1.0 ? magnitude : 1.0;
+}
+
+}  // namespace
+
+// `count` arms evenly spread around the centre, rotated by `angle`; each arm
+// a bundle of `sides` rays fanning out to one side of the arm direction.
+// With `option` ("Thick") an arm has four times the rays, closer together,
+// whose starts sit side by side across the arm (`softness` apart), so they
+// meet towards the tips.
+void renderStarFilter(const FlareElement& element, RenderContext& context) {
+    const bool thick = element.option != 0;
+    double k = sizeFactor(context);
+    int32_t raysPerArm = element.sides;
+    double rayStep = 0.02;
+    if (thick) {
+        k = k * (element.softness + 50.0) * 0.01;
+        raysPerArm = element.sides * 4;
+        rayStep = 0.005;
+    }
+    if (raysPerArm <= 0) return;
+
+    const double red = starColour(element.color1[0], element.brightness, context.colorR, k);
+    const double green = starColour(element.color1[1], element.brightness, context.colorG, k);
+    const double blue = starColour(element.color1[2], element.brightness, context.colorB, k);
+
+    const int32_t arms = element.count > 1 ? element.count : 1;
+    const double armStep = kTwoPi / arms;
+    const double rotation = element.angle * 0.002777777777777778 * kTwoPi;
+
+    const double baseLength = double(7 * context.width / 100) * context.scale * element.scale;
+    const double length = baseLength * k * context.brightness + baseLength;
+
+    // The rays' spacing across a thick arm, and the middle ray's index.
+    const double spacing = double(context.width / 20) / raysPerArm * element.softness * 0.02;
+    const double middle = raysPerArm * 0.5 - 0.5;
+
+    const Point centre = elementCentre(element, context);
+    const double stretch = element.anamorphic ? 2.0 : 1.0;
+    for (int32_t arm = 0; arm < arms; ++arm) {
+        for (int32_t ray = 0; ray < raysPerArm; ++ray) {
+            const double theta = ray * rayStep + arm * armStep + rotation;
+            const double sine = engineSin(theta);
+            const double cosine = engineCos(theta);
+            Point start = centre;
+            if (thick) {
+                const double offset = (ray - middle) * spacing;
+                start = {centre.x - offset * cosine * stretch, centre.y - offset * sine};
+            }
+            const double tipX = centre.x - length * sine * stretch;
+            const double tipY = centre.y + length * cosine;
+            drawRay(segment(start.x, start.y, tipX, tipY, red, green, blue, 1), context);
+        }
+    }
+}
+
+// 100 x `count` pairs of short streaks; pair i lies on the line through the
+// centre at i x 0.125 radians, its two segments running from half to all of
+// a seeded length on either side, brightest three quarters of the way out.
+// The seeds choose lengths and brightness only, never directions. `phase`
+// shifts the lengths (the editor's preview); with `option` ("One Way") the
+// shift wraps instead of folding back.
+void renderSparkle(const FlareElement& element, RenderContext& context) {
+    const double sizeScale = double(context.scale) * element.scale;
+    const double widthFactor = context.width * 0.003125;
+    const double red = element.color1[0] * double(element.brightness) * context.colorR / 255.0;
+    const double green = element.color1[1] * double(element.brightness) * context.colorG / 255.0;
+    const double blue = element.color1[2] * double(element.brightness) * context.colorB / 255.0;
+
+    int32_t pairs = int32_t(element.count) * 100;
+    if (pairs < 1) pairs = 1;
+    const double baseLength = double(20 * context.width / 100) * sizeScale;
+    const double spread = baseLength * context.brightness;
+
+    const Point centre = elementCentre(element, context);
+    const double stretch = element.anamorphic ? 2.0 : 1.0;
+    const double phase = context.phase;
+    for (int32_t i = 0; i < pairs; ++i) {
+        const double theta = i * 0.125;
+        // A whole number of pixels; std::trunc keeps huge lengths defined.
+        const float length = float(-std::trunc(noise(i + 54) * spread + baseLength));
+
+        double along;
+        if (element.option) {
+            const double u =
+                std::fabs(absNoise(element.seed1 + i) + (absNoise(element.seed2 + i) + 0.5) * phase);
+            along = u - std::trunc(u);
+        } else {
+            along = triangleWave(float(noise(element.seed1 + i) + (noise(element.seed2 + i) + 0.5) * phase));
+        }
+
+        const double reach = (along + 0.2) * length;
+        const double hx = reach * engineSin(theta) * stretch;
+        const double hy = reach * engineCos(theta);
+
+        const double n = noise(element.seed2 + i);
+        const double intensity = std::fabs((n * n * n * 0.04 + 0.001) * 2.0) * widthFactor;
+        const double r = intensity * red * red;
+        const double g = intensity * green * green;
+        const double b = intensity * blue * blue;
+
+        drawRay(segment(centre.x - hx / 2, centre.y + hy / 2, centre.x - hx, centre.y + hy, r, g, b, 2), context);
+        drawRay(segment(centre.x + hx / 2, centre.y - hy / 2, centre.x + hx, centre.y - hy, r, g, b, 2), context);
+    }
 }
