@@ -1,0 +1,257 @@
+// SpikeBall, PhotonSpikeBall and RandomFan: their edge cases, tiles,
+// extreme values and reference images.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "plugin/model/element_defaults.h"
+#include "plugin/render/renderers.h"
+#include "tests/support/golden.h"
+#include "tests/support/render_area.h"
+
+namespace {
+
+using test_support::RenderArea;
+using test_support::sameWholeAndTiled;
+
+using Renderer = void (*)(const FlareElement&, RenderContext&);
+
+struct SpikeType {
+    const char* name;
+    int16_t type;
+    Renderer render;
+};
+
+const SpikeType kSpikeTypes[] = {
+    {"SpikeBall", kSpikeBall, renderSpikeBall},
+    {"PhotonSpikeBall", kPhotonSpikeBall, renderPhotonSpikeBall},
+    {"RandomFan", kRandomFan, renderRandomFan},
+};
+
+FlareElement defaultElement(int16_t type) {
+    FlareElement e;
+    std::memset(&e, 0, sizeof e);
+    setDefaultElement(type, e);
+    return e;
+}
+
+// Renders onto a black width x height area with the flare centre at (x, y).
+std::vector<uint8_t> render(Renderer renderer, const FlareElement& e, int16_t width, int16_t height, float x,
+                            float y, const std::function<void(RenderContext&)>& adjust = nullptr) {
+    RenderArea area(width, height, 3);
+    area.context().centerX = x;
+    area.context().centerY = y;
+    if (adjust) adjust(area.context());
+    renderer(e, area.context());
+    return area.rgb();
+}
+
+bool lit(const std::vector<uint8_t>& rgb, size_t pixel) {
+    return rgb[pixel * 3] || rgb[pixel * 3 + 1] || rgb[pixel * 3 + 2];
+}
+
+bool anyLight(const std::vector<uint8_t>& rgb) {
+    for (uint8_t byte : rgb) {
+        if (byte) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(SpikeRenderers, ReferenceImages) {
+    EXPECT_GOLDEN("spikeball", renderElementImage(kSpikeBall, 160, 120));
+    EXPECT_GOLDEN("photonspikeball", renderElementImage(kPhotonSpikeBall, 160, 120));
+    EXPECT_GOLDEN("randomfan", renderElementImage(kRandomFan, 160, 120));
+}
+
+TEST(SpikeRenderers, SameWholeAndTiled) {
+    for (const SpikeType& t : kSpikeTypes) {
+        for (float phase : {0.0f, 1.0f}) {
+            FlareElement e = defaultElement(t.type);
+            e.anamorphic = 1;
+            for (int16_t planes : {int16_t(3), int16_t(4)}) {
+                EXPECT_TRUE(sameWholeAndTiled(203, 151, planes, 37, 29, [&](RenderContext& c) {
+                    c.centerX = 90.0f;
+                    c.centerY = 70.0f;
+                    c.phase = phase;
+                    t.render(e, c);
+                })) << t.name << ", phase " << phase << ", " << planes << " planes";
+            }
+        }
+    }
+}
+
+TEST(SpikeRenderers, SameElementSamePixelsAndTheSeedChangesThePattern) {
+    for (const SpikeType& t : kSpikeTypes) {
+        const FlareElement e = defaultElement(t.type);
+        FlareElement reseeded = e;
+        reseeded.seed1 = static_cast<int16_t>(e.seed1 + 1);
+        const auto first = render(t.render, e, 160, 120, 60.0f, 50.0f);
+        EXPECT_TRUE(anyLight(first)) << t.name;
+        EXPECT_EQ(first, render(t.render, e, 160, 120, 60.0f, 50.0f)) << t.name;
+        EXPECT_NE(first, render(t.render, reseeded, 160, 120, 60.0f, 50.0f)) << t.name;
+    }
+}
+
+TEST(SpikeBallRenderer, CountZeroOrBelowStillDrawsOnePairOfOppositeSpikes) {
+    // Every lit pixel lies on one line through the centre, on both sides of it.
+    const float cx = 100.0f, cy = 80.0f;
+    for (int16_t count : {int16_t(0), int16_t(-3)}) {
+        FlareElement e = defaultElement(kSpikeBall);
+        e.count = count;
+        const auto rgb = render(renderSpikeBall, e, 200, 160, cx, cy);
+        double dirX = 0, dirY = 0;  // direction to the farthest lit pixel
+        for (size_t p = 0; p < rgb.size() / 3; ++p) {
+            const double dx = p % 200 + 0.5 - cx, dy = p / 200 + 0.5 - cy;
+            if (lit(rgb, p) && dx * dx + dy * dy > dirX * dirX + dirY * dirY) dirX = dx, dirY = dy;
+        }
+        const double length = std::sqrt(dirX * dirX + dirY * dirY);
+        ASSERT_GT(length, 10.0) << count;
+        int ahead = 0, behind = 0;
+        for (size_t p = 0; p < rgb.size() / 3; ++p) {
+            if (!lit(rgb, p)) continue;
+            const double dx = p % 200 + 0.5 - cx, dy = p / 200 + 0.5 - cy;
+            EXPECT_LT(std::fabs(dx * dirY - dy * dirX) / length, 2.5) << "off the line at " << p;
+            (dx * dirX + dy * dirY > 0 ? ahead : behind)++;
+        }
+        EXPECT_GT(ahead, 5) << count;
+        EXPECT_GT(behind, 5) << count;
+    }
+}
+
+TEST(SpikeBallRenderer, AnamorphicHalvesTheWidth) {
+    // Horizontal and vertical reach of the light around the centre.
+    const auto reach = [](const std::vector<uint8_t>& rgb, int width, float cx, float cy, bool horizontal) {
+        double most = 0;
+        for (size_t p = 0; p < rgb.size() / 3; ++p) {
+            if (!lit(rgb, p)) continue;
+            const double d = horizontal ? std::fabs(p % width + 0.5 - cx) : std::fabs(p / width + 0.5 - cy);
+            if (d > most) most = d;
+        }
+        return most;
+    };
+    FlareElement e = defaultElement(kSpikeBall);
+    e.scale = 0.3f;  // keeps every spike inside the area
+    const auto plain = render(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
+    e.anamorphic = 1;
+    const auto narrow = render(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
+    ASSERT_LT(reach(plain, 400, 200, 150, true), 190.0);
+    EXPECT_NEAR(reach(narrow, 400, 200, 150, true), reach(plain, 400, 200, 150, true) / 2, 3.0);
+    EXPECT_NEAR(reach(narrow, 400, 200, 150, false), reach(plain, 400, 200, 150, false), 2.0);
+}
+
+TEST(PhotonSpikeBallRenderer, CountBelowOneDrawsNothing) {
+    for (int16_t count : {int16_t(0), int16_t(-1), std::numeric_limits<int16_t>::min()}) {
+        FlareElement e = defaultElement(kPhotonSpikeBall);
+        e.count = count;
+        EXPECT_FALSE(anyLight(render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f))) << count;
+    }
+}
+
+TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColour) {
+    const FlareElement e = defaultElement(kPhotonSpikeBall);
+    const auto white = render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f);
+    const auto red = render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f, [](RenderContext& c) {
+        c.colorG = c.tintG = 0.2f;
+        c.colorB = c.tintB = 0.0f;
+    });
+    EXPECT_TRUE(anyLight(white));
+    EXPECT_EQ(white, red);
+}
+
+TEST(RandomFanRenderer, CountZeroDrawsTheFansOfOneStep) {
+    FlareElement e = defaultElement(kRandomFan);
+    e.count = 1;
+    const auto one = render(renderRandomFan, e, 160, 120, 60.0f, 50.0f);
+    e.count = 0;
+    EXPECT_EQ(render(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
+    e.count = 2;
+    EXPECT_NE(render(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
+}
+
+TEST(RandomFanRenderer, LeavesTheCallersContextUnchanged) {
+    RenderArea area(160, 120, 4);
+    RenderContext& c = area.context();
+    c.centerX = 60.0f;
+    c.centerY = 50.0f;
+    c.tintR = 0.5f;
+    c.colorR = 0.5f;
+    RenderContext before;
+    std::memcpy(&before, &c, sizeof before);
+    FlareElement e = defaultElement(kRandomFan);
+    e.color1[0] = 10;
+    renderRandomFan(e, c);
+    EXPECT_EQ(std::memcmp(&before, &c, sizeof before), 0);
+    EXPECT_TRUE(anyLight(area.rgb()));
+}
+
+TEST(SpikeRenderers, ExtremeValuesStayInsideTheTile) {
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr int16_t kMost = std::numeric_limits<int16_t>::max();
+    constexpr int16_t kLeast = std::numeric_limits<int16_t>::min();
+    struct Extreme {
+        const char* name;
+        std::function<void(FlareElement&, RenderContext&)> apply;
+        bool onLargeArea = true;
+    };
+    const Extreme extremes[] = {
+        {"largest editor values", [](FlareElement& e, RenderContext& c) {
+             e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.angle = 90.0f, e.count = 100, e.seed1 = 2000;
+             c.brightness = c.colorR = c.colorG = c.colorB = 5.0f, c.scale = 5.0f;
+         }},
+        {"smallest editor values", [](FlareElement& e, RenderContext& c) {
+             e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f, e.angle = -90.0f, e.count = 1, e.seed1 = 0;
+             c.brightness = c.colorR = c.colorG = c.colorB = 0.001f, c.scale = 0.1f;
+         }},
+        {"flare centre far outside", [](FlareElement& e, RenderContext& c) {
+             e.position = 2.5f, c.centerX = -1e6f, c.centerY = 3e5f, e.anamorphic = 1;
+         }},
+        {"largest floats", [](FlareElement& e, RenderContext& c) {
+             e.position = e.brightness = e.scale = e.angle = kHuge;
+             c.centerX = c.centerY = c.scale = c.brightness = c.colorR = kHuge;
+         }},
+        {"most negative floats", [](FlareElement& e, RenderContext& c) {
+             e.position = e.brightness = e.scale = e.angle = -kHuge;
+             c.centerX = c.centerY = c.scale = -kHuge;
+         }},
+        {"infinities and NaN", [](FlareElement& e, RenderContext& c) {
+             e.position = kInfinity, e.scale = kNaN, e.angle = -kInfinity, c.phase = kNaN, c.centerY = kNaN;
+         }},
+        {"largest 16-bit seed", [](FlareElement& e, RenderContext&) { e.seed1 = kMost; }},
+        {"most negative 16-bit count and seed", [](FlareElement& e, RenderContext&) {
+             e.count = kLeast, e.seed1 = kLeast;
+         }},
+        // The work grows with the count: the largest one runs on the
+        // single pixel only.
+        {"largest 16-bit count", [](FlareElement& e, RenderContext&) { e.count = kMost; }, false},
+        {"editor preview phase, huge scale", [](FlareElement& e, RenderContext& c) {
+             e.scale = 1e30f, c.phase = 1.0f;
+         }},
+    };
+    const struct {
+        int16_t width, height;
+        float centerX, centerY;
+    } areas[] = {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f}};
+    for (const SpikeType& t : kSpikeTypes) {
+        for (const Extreme& x : extremes) {
+            for (const auto& a : areas) {
+                if (a.width * a.height > 1 && !x.onLargeArea) continue;
+                RenderArea area(a.width, a.height, 4);
+                RenderContext& c = area.context();
+                c.centerX = a.centerX;
+                c.centerY = a.centerY;
+                FlareElement e = defaultElement(t.type);
+                x.apply(e, c);
+                t.render(e, c);
+                EXPECT_TRUE(area.guardsIntact()) << t.name << ", " << x.name << ", " << a.width << " x " << a.height;
+            }
+        }
+    }
+}
