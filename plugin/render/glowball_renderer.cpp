@@ -1,6 +1,103 @@
-// GlowBall: the round glow around the flare centre.
-#include "renderers.h"
+// GlowBall: the round glow around the flare centre. One radial profile is
+// built from a large halo in the outer colour, three smaller halos in the
+// inner colour, grey core halos and a 2-pixel hot spot (blurred between
+// the layers), optionally a thin red-orange ring and a gamma, and stamped
+// once around the element's centre.
+#include <cmath>
 
-void renderGlowBall(const FlareElement&, RenderContext&) {
-    // Not drawn yet.
+#include "profiles.h"
+#include "renderers.h"
+#include "stamps.h"
+
+namespace {
+
+// A channel amplitude for the profile shapes, which clamp per entry anyway;
+// values beyond the 16-bit range saturate (NaN gives no light).
+int16_t amplitude(double value) {
+    if (!(value > -32768.0)) return value < 0.0 ? -32768 : 0;
+    if (value >= 32767.0) return 32767;
+    return static_cast<int16_t>(value);
+}
+
+double larger(double a, double b) { return a > b ? a : b; }
+
+}  // namespace
+
+void renderGlowBall(const FlareElement& element, RenderContext& context) {
+    const double W = context.width;
+    const double H = context.height;
+    const double B = context.brightness;
+    const double cR = context.colorR;
+    const double cG = context.colorG;
+    const double cB = context.colorB;
+
+    const float x = static_cast<float>(W * 0.5 + (context.centerX - W * 0.5) * element.position);
+    const float y = static_cast<float>(H * 0.5 + (context.centerY - H * 0.5) * element.position);
+    const float S = static_cast<float>(double(element.scale) * context.scale);
+
+    // The large halo grows with the square of the brightness above 100 %.
+    const float R0 = static_cast<float>(B > 1.0 ? S * W * B * B * 0.5 : B * S * W * 0.5);
+    double extent = R0;  // running radius of the glow, in pixels
+    const uint8_t* outer = element.color1;
+    falloffProfile(context, R0, amplitude(outer[0] * cR * cR), amplitude(outer[1] * cG * cG),
+                   amplitude(outer[2] * cB * cB), kProfileReplace);
+    const int16_t blurRadius = static_cast<int16_t>(W * 0.025);
+    blurProfile(context, blurRadius, static_cast<float>(R0 * 1.3));
+    blurProfile(context, blurRadius, static_cast<float>(R0 * 1.3));
+
+    // Inner halos, in the inner colour.
+    const uint8_t* inner = element.color2;
+    const int16_t I = amplitude(inner[0] * cR * 0.25);
+    const int16_t J = amplitude(inner[1] * cG * 0.25);
+    const int16_t K = amplitude(inner[2] * cB * 0.25);
+    const float G = static_cast<float>(W * S);
+    const float h = static_cast<float>(G * 0.3);
+    extent = larger(extent, h);
+    falloffProfile(context, h, I, J, K, kProfileScreen);
+    falloffProfile(context, static_cast<float>(G * 0.2), I, J, K, kProfileScreen);
+    falloffProfile(context, static_cast<float>(G * 0.1), I, J, K, kProfileScreen);
+    blurProfile(context, blurRadius, static_cast<float>(extent * 1.3));
+
+    // Grey core halos.
+    const double M = S * (B + 0.04) * W;
+    const struct {
+        double fraction;
+        int16_t level;
+    } cores[] = {{0.25, 64}, {0.15, 64}, {0.06, 280}};
+    for (const auto& core : cores) {
+        const float v = static_cast<float>(M * core.fraction);
+        extent = larger(extent, v);
+        falloffProfile(context, v, core.level, core.level, core.level, kProfileScreen);
+    }
+    blurProfile(context, static_cast<int16_t>(W * 0.005), static_cast<float>(extent * 1.3));
+
+    // The hot spot: its radius stays below the shape's 2-pixel minimum for
+    // every brightness a user can set, so it is the same size on any image.
+    const double spot = (B + 0.04 + 1.0) * 0.05;
+    extent = larger(extent, spot);
+    falloffProfile(context, static_cast<float>(spot), 280, 280, 280, kProfileScreen);
+
+    float stampRadius = static_cast<float>(extent * 1.3);
+
+    if (element.option) {
+        // The ring's radius follows `angle` and the global scale only; at
+        // angle 0 it is the smallest ring, which the shape raises to 4 pixels.
+        double q = std::fabs(element.angle * double(0.04f));
+        if (q < 0.01) q = 0.01;
+        const float ringRadius = static_cast<float>(W * context.scale * q * 0.1);
+        if (ringRadius > stampRadius) stampRadius = ringRadius;
+        const double ringBrightness = element.brightness;
+        const int16_t ringWidth = amplitude(double(context.width / 50) * element.softness);
+        ringProfile(context, ringRadius, amplitude(cR * ringBrightness * 45), amplitude(cG * ringBrightness * 6),
+                    amplitude(cB * ringBrightness), kProfileScreen, ringWidth);
+    }
+
+    // 300 is the neutral gamma.
+    if (element.seed3 != 300) applyProfileGamma(context, element.seed3, 300);
+
+    if (element.anamorphic) {
+        stampAnamorphic(context, x, y, stampRadius);
+    } else {
+        stampRound(context, x, y, stampRadius);
+    }
 }
