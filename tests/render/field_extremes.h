@@ -1,8 +1,8 @@
-// Renders one element type with the extremes its fields can carry (the
-// largest, smallest and non-finite floats, the ends of the 16-bit range),
-// on tiny and thin areas and with far-off or non-finite flare centres. The
-// draw must not write outside its tile; the sanitizer build also catches
-// any read outside an array or table.
+// Renders one element type at the Lens Editor's limits and with the
+// extremes its fields can carry (the largest, smallest and non-finite
+// floats, the ends of the 16-bit range), on tiny and thin areas and with
+// far-off or non-finite flare centres. The draw must not write outside its
+// tile; the sanitizer build also catches any read outside an array or table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +29,14 @@ struct Variant {
 };
 
 inline const Variant kVariants[] = {
+    {"editor maximum", [](FlareElement& e) {
+         e.position = 3.0f; e.brightness = 5.0f; e.scale = 5.0f; e.softness = 50.0f; e.count = 100;
+         e.seed1 = e.seed2 = e.seed3 = 2000;
+     }},
+    {"editor minimum", [](FlareElement& e) {
+         e.position = -3.0f; e.brightness = 0.01f; e.scale = 0.1f; e.softness = 0.1f; e.count = 1;
+         e.seed1 = e.seed2 = e.seed3 = 0;
+     }},
     {"largest floats", [](FlareElement& e) { setFloats(e, std::numeric_limits<float>::max()); }},
     {"most negative floats", [](FlareElement& e) { setFloats(e, -std::numeric_limits<float>::max()); }},
     {"infinite floats", [](FlareElement& e) { setFloats(e, std::numeric_limits<float>::infinity()); }},
