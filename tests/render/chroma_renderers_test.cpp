@@ -156,6 +156,20 @@ TEST(ChromaHoopRenderer, FlareAtTheImageCentreDrawsNothing) {
     }
 }
 
+TEST(ChromaHoopRenderer, TheTwoHalvesMirrorEachOther) {
+    // Without jitter, with the flare axis along the middle row, the light
+    // above the axis matches the light below it.
+    FlareElement e = defaultElement(kChromaHoop);
+    e.sides = 2;
+    const auto rgb = render(renderChromaHoop, e, 160, 120, 10.0f, 60.0f);
+    long above = 0, below = 0;
+    for (int r = 0; r < 120; ++r) {
+        for (int c = 0; c < 160 * 3; ++c) (r < 60 ? above : below) += rgb[r * 160 * 3 + c];
+    }
+    ASSERT_GT(above, 1000);
+    EXPECT_NEAR(above, below, above / 10);
+}
+
 TEST(ChromaRenderers, ExtremeValuesStayInsideTheTile) {
     constexpr float kHuge = std::numeric_limits<float>::max();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();

@@ -98,6 +98,15 @@ TEST(SpikeRenderers, SameElementSamePixelsAndTheSeedChangesThePattern) {
     }
 }
 
+TEST(SpikeRenderers, OnlySpikeBallReadsTheAnamorphicFlag) {
+    for (const SpikeType& t : kSpikeTypes) {
+        FlareElement e = defaultElement(t.type);
+        const auto plain = render(t.render, e, 160, 120, 60.0f, 50.0f);
+        e.anamorphic = 1;
+        EXPECT_EQ(render(t.render, e, 160, 120, 60.0f, 50.0f) == plain, t.type != kSpikeBall) << t.name;
+    }
+}
+
 TEST(SpikeBallRenderer, CountZeroOrBelowStillDrawsOnePairOfOppositeSpikes) {
     // Every lit pixel lies on one line through the centre, on both sides of it.
     const float cx = 100.0f, cy = 80.0f;
