@@ -31,8 +31,8 @@ double sizeFactor(const RenderContext& context) { return (context.width * 0.0031
 
 RaySegment segment(double x0, double y0, double x1, double y1, double red, double green, double blue,
                    int16_t fadeMode) {
-    return RaySegment{float(x0),  float(y0),        float(x1),         float(y1), float(red),
-                      kRayWidth, float(green),     float(blue),       fadeMode};
+    return RaySegment{float(x0),  float(y0),    float(x1),   float(y1), float(red),
+                      kRayWidth, float(green), float(blue), fadeMode};
 }
 
 // One channel of the star's ray colour: the element colour times both
@@ -74,7 +74,9 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
     const double baseLength = double(7 * context.width / 100) * context.scale * element.scale;
     const double length = baseLength * k * context.brightness + baseLength;
 
-    // The rays' spacing across a thick arm, and the middle ray's index.
+    // The rays' spacing across a thick arm: a whole twentieth of the width
+    // shared out among the arm's rays (a real division, so a thick arm stays
+    // thick on narrow previews too), and the middle ray's index.
     const double spacing = double(context.width / 20) / raysPerArm * element.softness * 0.02;
     const double middle = raysPerArm * 0.5 - 0.5;
 
