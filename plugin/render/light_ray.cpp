@@ -82,9 +82,19 @@ inline RayLight fadedLight(const RaySegment& segment, float fadeLength, int32_t 
 // (limit) draw nothing, so the walk stops there; steps before its start
 // (first) only advance p, and once p no longer changes, they are skipped.
 // visit(c, p) draws one step.
+//
+// The counter is a 16-bit column or row in the stroke's own terms, and no
+// render area reaches past them; a start further out (an element thrown far
+// off by a damaged file) first jumps to the 16-bit edge in one step, so a
+// stroke costs at most some 65536 steps instead of up to 2^30.
 template <typename Visit>
 void walk(float start, float end, float p, double slope, int32_t first, int32_t limit, Visit visit) {
+    constexpr int32_t kFirstCounter = -32768;
     int32_t c = truncPinned(static_cast<double>(start) + 1.0);
+    if (c < kFirstCounter && first > kFirstCounter) {
+        p = static_cast<float>(p + slope * (static_cast<double>(kFirstCounter) - c));
+        c = kFirstCounter;
+    }
     for (; c < first && c <= end; ++c) {
         const float next = static_cast<float>(p + slope);
         if (next == p) {
