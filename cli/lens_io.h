@@ -1,10 +1,20 @@
-// Lens files for the command line: .bmf preset files and their JSON form.
+// Lens files for the command line: .bmf preset files and their JSON form,
+// told apart by the extension.
 #pragma once
 
 #include <string>
 
 #include "../plugin/model/flare_records.h"
 
+enum class LensFileKind { kPreset, kJson, kUnknown };
+
+// .bmf or .json, in any letter case.
+LensFileKind lensFileKindOf(const std::string& path);
+
 // Reads a lens from a .bmf or .json file (by extension) into `lens`; on
 // failure `lens` is unchanged and `error` says what went wrong.
 bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error);
+
+// Writes elements 0..count-1 of `lens` to a .bmf or .json file (by
+// extension), replacing it only once the new content is complete.
+bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error);

@@ -3,12 +3,16 @@
 #include <CLI/CLI.hpp>
 
 #include "exit_codes.h"
+#include "gallery_command.h"
+#include "lens_commands.h"
 #include "render_command.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Beamforge: paints lens flares (glows, streaks, rings, polygon reflections) into images"};
     app.require_subcommand(1);
     addRenderCommand(app);
+    addLensCommands(app);
+    addGalleryCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,29 @@
+// The JSON form of a lens, for keeping lenses in version control and
+// editing them in a text editor:
+//
+//   {"count": N, "elements": [{"brightness": 1.0, ..., "name": "Glow"}, ...]}
+//
+// with one key per FlareElement field, colours as [r, g, b] and the name as
+// its text (the slot byte is not part of it). Floats are written with the
+// fewest digits that read back as the same 32-bit float; the three values
+// JSON has no number for are written as the strings "inf", "-inf", "nan".
+// Name bytes are Windows-1252 (the plug-in's code page), UTF-8 in JSON.
+#pragma once
+
+#include <string>
+
+#include "../plugin/model/flare_records.h"
+
+// The element's name text (after the slot byte) in UTF-8.
+std::string elementNameText(const FlareElement& element);
+
+// Elements 0..count-1 of `lens` as JSON text, ending with a newline.
+std::string lensToJson(const Lens& lens);
+
+// Reads JSON text into `lens`. A missing field takes the default of the
+// element's type ("type" itself is required); "count", when given, must
+// match the elements. Names get the slot byte "p" of program-made names and
+// the fourth colour bytes 255, as new elements have. On failure `lens` is
+// unchanged and `error` says where the problem is (e.g.
+// "elements[2].brightness: expected a number, got a string").
+bool lensFromJson(const std::string& text, Lens& lens, std::string& error);
