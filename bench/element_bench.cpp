@@ -19,8 +19,9 @@ static void BM_Element(benchmark::State& state) {
     initRenderContext(context, height, width, table.data());
     FilterParameters parameters = {};
     setDefaultParameters(parameters);
-    // Off the image centre, so position-dependent types draw.
-    parameters.centerFracX = 0.3f;
+    // Off the image centre, so position-dependent types draw; aperture
+    // combs need a border close by.
+    parameters.centerFracX = type.code == kApertureReflection ? 0.0f : 0.3f;
     parameters.centerFracY = 0.35f;
     applyFlareSettings(context, parameters);
     context.outData = pixels.data();

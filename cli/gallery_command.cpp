@@ -28,9 +28,22 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
-// Renders one lens as a plug-in run over a dark tile; the flare centre sits
-// off the image centre so that position-dependent elements show.
-bool renderTile(PluginEntryProc entry, const Lens* lens, HostImage& tile) {
+// Where a tile puts the flare centre. Most types show best off the image
+// centre; some only appear near a border or far from the centre.
+struct TileCentre {
+    float x, y;
+};
+
+TileCentre tileCentreFor(int16_t type) {
+    switch (type) {
+    case kApertureReflection: return {0.0f, 0.4f};  // its combs enter from a border it is close to
+    case kChromaHoop: return {0.1f, 0.15f};           // it grows with the distance from the centre
+    default: return {0.3f, 0.35f};
+    }
+}
+
+// Renders one lens as a plug-in run over a dark tile.
+bool renderTile(PluginEntryProc entry, const Lens* lens, TileCentre centre, HostImage& tile) {
     PluginHost host(entry);
     HostImage image;
     image.width = kTileWidth;
@@ -42,8 +55,8 @@ bool renderTile(PluginEntryProc entry, const Lens* lens, HostImage& tile) {
     if (host.call(filterSelectorParameters) != 0) return false;
     FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
     parameters.showDialog = 0;
-    parameters.centerFracX = 0.3f;
-    parameters.centerFracY = 0.35f;
+    parameters.centerFracX = centre.x;
+    parameters.centerFracY = centre.y;
     if (lens) parameters.lens = *lens;
     if (host.runFilter(false) != 0) return false;
     tile = host.image();
@@ -75,15 +88,17 @@ int runGallery(const GalleryArguments& args) {
         Lens single;
         const Lens* lens = nullptr;  // the last tile keeps the default lens
         const char* caption = "Default lens";
+        TileCentre centre = tileCentreFor(-1);
         if (i < kElementTypeCount) {
             std::memset(&single, 0, sizeof single);
             single.count = 1;
             setDefaultElement(kElementTypes[i].code, single.elements[0]);
             lens = &single;
             caption = kElementTypes[i].listText;
+            centre = tileCentreFor(kElementTypes[i].code);
         }
         HostImage tile;
-        if (!renderTile(module.entry, lens, tile)) {
+        if (!renderTile(module.entry, lens, centre, tile)) {
             unloadPluginModule(module);
             return fail(kExitRunFailed, std::string("rendering the tile of ") + caption + " failed");
         }
