@@ -37,7 +37,8 @@ struct TileCentre {
 TileCentre tileCentreFor(int16_t type) {
     switch (type) {
     case kApertureReflection: return {0.0f, 0.4f};  // its combs enter from a border it is close to
-    case kChromaHoop: return {0.1f, 0.15f};           // it grows with the distance from the centre
+    case kChromaHoop:                                 // both grow with the flare's distance
+    case kEllipticalCaustic: return {0.1f, 0.15f};    // from the image centre
     default: return {0.3f, 0.35f};
     }
 }
