@@ -88,15 +88,21 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
     if (!(radius >= 4.0f)) radius = 4.0f;
     const int32_t ix = truncSaturated(x);
     const int32_t iy = truncSaturated(y);
-    // A 16-bit half-size; one that wraps to 0 or below has no work tables.
-    const int32_t n = static_cast<int16_t>(truncSaturated(1.5 * radius));
+    // The half-size is kept in 32 bits: as a 16-bit value it would wrap for
+    // radii past about 21845 pixels and a large element would vanish. The
+    // work tables cover only the offsets inside the tile (and the ramp only
+    // the levels those pixels can reach), so their size follows the tile,
+    // not the element; within the 16-bit range every value is unchanged.
+    const double halfSize = 1.5 * double(radius);
+    if (!(halfSize < 268435456.0)) return;  // beyond any render area's reach
+    const int32_t n = static_cast<int32_t>(halfSize);
     if (n <= 0) return;
 
     const int32_t columnReach = anamorphic ? 2 * n : n;
-    const int32_t cxBegin = std::max(-columnReach, context.tileLeft - ix);
-    const int32_t cxEnd = std::min(columnReach, context.tileRight - ix);
-    const int32_t ryBegin = std::max(-n, context.tileTop - iy);
-    const int32_t ryEnd = std::min(n, context.tileBottom - iy);
+    const int32_t cxBegin = static_cast<int32_t>(std::max<int64_t>(-columnReach, int64_t(context.tileLeft) - ix));
+    const int32_t cxEnd = static_cast<int32_t>(std::min<int64_t>(columnReach, int64_t(context.tileRight) - ix));
+    const int32_t ryBegin = static_cast<int32_t>(std::max<int64_t>(-n, int64_t(context.tileTop) - iy));
+    const int32_t ryEnd = static_cast<int32_t>(std::min<int64_t>(n, int64_t(context.tileBottom) - iy));
     if (cxBegin >= cxEnd || ryBegin >= ryEnd) return;
 
     const float fx = static_cast<float>(double(x) - ix);
@@ -107,33 +113,52 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
     const float c = static_cast<float>(engineCos(t));
     if (!std::isfinite(s) || !std::isfinite(c)) return;  // no angle to rotate by
 
-    // us, uc and vs, each indexed from -2n to 2n - 1.
-    const int32_t size = 4 * n;
-    std::unique_ptr<float[]> block(new (std::nothrow) float[3 * static_cast<size_t>(size)]);
+    // us and uc over the tile's column offsets, vs over its row offsets.
+    const int32_t columns = cxEnd - cxBegin;
+    const int32_t rows = ryEnd - ryBegin;
+    std::unique_ptr<float[]> block(new (std::nothrow) float[2 * static_cast<size_t>(columns) + rows]);
     if (!block) return;
-    float* const us = block.get() + 2 * n;
-    float* const uc = us + size;
-    float* const vs = uc + size;
+    float* const us = block.get() - cxBegin;
+    float* const uc = us + columns;
+    float* const vs = block.get() + 2 * static_cast<size_t>(columns) - ryBegin;
     const double unit = anamorphic ? 2.0 : 4.0;
-    for (int32_t i = -2 * n; i < 2 * n; ++i) {
+    for (int32_t i = cxBegin; i < cxEnd; ++i) {
         const double u = unit * (i - double(fx));
         us[i] = static_cast<float>(u * s);
         uc[i] = static_cast<float>(u * c);
-        vs[i] = static_cast<float>(4.0 * (i - double(fy)) * s);
     }
+    for (int32_t i = ryBegin; i < ryEnd; ++i) vs[i] = static_cast<float>(4.0 * (i - double(fy)) * s);
 
+    // The shading ramp, indexed by trunc(q) within [-2n, 2n - 1]; only
+    // the indices the tile's pixels can reach are built (q is linear in the
+    // offsets, so its corners bound it; a margin covers the roundings).
     std::unique_ptr<int16_t[]> rampBlock;
     int16_t* ramp = nullptr;
+    int32_t rampLow = -2 * n, rampHigh = 2 * n - 1;
     if (shading.enabled) {
-        rampBlock.reset(new (std::nothrow) int16_t[static_cast<size_t>(size)]);
+        double qLow = 1e300, qHigh = -1e300;
+        for (int32_t ry : {ryBegin, ryEnd - 1}) {
+            for (int32_t cx : {cxBegin, cxEnd - 1}) {
+                const double q = double(static_cast<float>(4.0 * (ry - double(fy)) * c)) + us[cx];
+                qLow = std::min(qLow, q);
+                qHigh = std::max(qHigh, q);
+            }
+        }
+        rampLow = static_cast<int32_t>(std::max<double>(rampLow, std::floor(qLow) - 2.0));
+        rampHigh = static_cast<int32_t>(std::min<double>(rampHigh, std::ceil(qHigh) + 2.0));
+        // Keep the two clamp targets reachable, whatever side the tile lies on.
+        rampLow = std::min(rampLow, 2 * n - 2);
+        rampHigh = std::max(rampHigh, -2 * n);
+        rampBlock.reset(new (std::nothrow) int16_t[static_cast<size_t>(rampHigh - rampLow) + 1]);
         if (!rampBlock) return;
-        ramp = rampBlock.get() + 2 * n;
+        ramp = rampBlock.get() - rampLow;
         const bool flip = shading.slope < 0;
         const double slope = flip ? -double(shading.slope) : double(shading.slope);
         const double start = shading.start == 1.0f ? 0.0 : double(shading.start);
         const double spread = 1.0 / (1.0 - start);
-        for (int32_t i = -2 * n; i < 2 * n; ++i) {
-            double f = double(i + 2 * n) / size;
+        const double size = 4.0 * n;
+        for (int32_t i = rampLow; i <= rampHigh; ++i) {
+            double f = double(i + 2.0 * n) / size;
             if (flip) f = 1.0 - f;
             const double level = 255.0 - (f - start) * slope * spread * 255.0;
             ramp[i] = !(level > 0.0) ? 0 : (level > 255.0 ? 255 : static_cast<int16_t>(level));
@@ -160,12 +185,8 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
                 blend(table, pixel, context.profileR[k], context.profileG[k], context.profileB[k]);
                 continue;
             }
-            int32_t ri = static_cast<int32_t>(q);
-            if (ri < -2 * n) {
-                ri = -2 * n;
-            } else if (ri >= 2 * n) {
-                ri = 2 * n - 2;
-            }
+            int32_t ri = q < -2.0 * n ? -2 * n : (q >= 2.0 * n ? 2 * n - 2 : static_cast<int32_t>(q));
+            ri = std::min(std::max(ri, rampLow), rampHigh);
             const int32_t g = ramp[ri];
             blend(table, pixel, static_cast<uint8_t>((context.profileR[k] * g) >> 8),
                   static_cast<uint8_t>((context.profileG[k] * g) >> 8),

@@ -225,6 +225,21 @@ TEST(Stamps, NoLightPastTheProfile) {
     EXPECT_TRUE(flat.guardsIntact());
 }
 
+TEST(Stamps, VeryLargeEllipsesStillLightTheirMiddle) {
+    // A half-size of 1.5 R past 32767 must not wrap: the element covers
+    // the whole area and lights it from its inner entries, on any tile.
+    for (float radius : {21000.0f, 30000.0f, 200000.0f}) {
+        RenderArea area(60, 40, 3);
+        fillProfile(area.context(), 120);
+        area.setTile(20, 10, 50, 30);
+        stampEllipse(area.context(), 30.0f, 20.0f, radius, 1.0f, 25.0f, 0);
+        EXPECT_EQ(area.at(30, 20, 0), 120) << radius;
+        stampShadedEllipse(area.context(), 30.0f, 20.0f, radius, 1.0f, 25.0f, 0.5f, 0.0f, 1);
+        EXPECT_GT(area.at(30, 20, 0), 120) << radius;
+        EXPECT_TRUE(area.guardsIntact()) << radius;
+    }
+}
+
 TEST(Stamps, SamePictureWholeAndTiledAndNothingOutsideTheTile) {
     struct Case {
         const char* name;
