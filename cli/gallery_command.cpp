@@ -39,6 +39,7 @@ TileCentre tileCentreFor(int16_t type) {
     case kApertureReflection: return {0.0f, 0.4f};  // its combs enter from a border it is close to
     case kChromaHoop:                                 // both grow with the flare's distance
     case kEllipticalCaustic: return {0.1f, 0.15f};    // from the image centre
+    case kStarCaustic: return {-0.3f, -0.25f};        // brightest far off-centre
     default: return {0.3f, 0.35f};
     }
 }
