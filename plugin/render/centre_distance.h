@@ -1,34 +1,14 @@
-// Conversions shared by the CircleSpread and Elliptical Caustic renderers:
-// how far a point lies from the image centre, and float-to-integer casts
-// that stay defined for any value a stored element can carry.
+// How far a point lies from the image centre, for the CircleSpread and
+// Elliptical Caustic renderers.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "float_to_int.h"
 #include "numeric.h"
 
 namespace centre_distance {
-
-// trunc(value) for coordinates. Values beyond +-2^29 (and NaN, sent to the
-// low end) are pinned there: they lie far outside any render area, and
-// doubling one cannot overflow.
-inline int32_t truncPinned(double value) {
-    constexpr double kLimit = 536870912.0;
-    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
-    return value >= kLimit ? 536870912 : -536870912;
-}
-
-// trunc(value) as a signed 16-bit amplitude, width or blur radius. Inside
-// the 16-bit range it is the plain truncation; beyond it the value
-// saturates instead of wrapping, so a very bright element stays bright
-// rather than turning dark, and a very large one keeps its widest blur.
-// NaN gives 0.
-inline int16_t truncTo16(double value) {
-    if (!(value > -32769.0)) return value == value ? int16_t(-32768) : int16_t(0);
-    if (!(value < 32768.0)) return 32767;
-    return static_cast<int16_t>(value);
-}
 
 // fastDistance(2 trunc(dx), 2 trunc(dy)): twice the distance of the offset
 // (dx, dy), in pixels. Wherever the doubled offsets and the result fit in

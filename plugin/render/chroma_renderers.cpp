@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine_trig.h"
+#include "float_to_int.h"
 #include "light_ray.h"
 #include "numeric.h"
 #include "renderers.h"
@@ -26,13 +27,6 @@ Point elementCentre(const FlareElement& element, const RenderContext& context) {
     const double h = context.height;
     return {w / 2 + (context.centerX - w / 2) * static_cast<double>(element.position),
             h / 2 + (context.centerY - h / 2) * static_cast<double>(element.position)};
-}
-
-// Float to int32 truncating towards zero; out-of-range values and NaN give
-// INT32_MIN, what the SSE2 conversion gives on every build.
-int32_t truncToInt32(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-    return INT32_MIN;
 }
 
 // The low 16 bits as a signed value.

@@ -18,7 +18,6 @@
 namespace {
 
 using centre_distance::doubledDistance;
-using centre_distance::truncTo16;
 
 // Whether a circle's stamp box (radius + 2 around the centre, twice as wide
 // when anamorphic) can touch the current tile, with a pixel to spare. Only

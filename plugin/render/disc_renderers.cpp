@@ -13,7 +13,6 @@
 #include "renderers.h"
 #include "stamps.h"
 
-using flare_axis::truncTo16;
 
 namespace {
 

@@ -22,8 +22,6 @@
 namespace {
 
 using centre_distance::doubledDistance;
-using centre_distance::truncPinned;
-using centre_distance::truncTo16;
 
 // 57.2 degrees to the radian, as the element angles were designed with:
 // the double nearest to -1 / 57.2.

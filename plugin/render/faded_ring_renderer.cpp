@@ -9,7 +9,6 @@
 #include "renderers.h"
 #include "stamps.h"
 
-using flare_axis::truncTo16;
 
 void renderFadedRing(const FlareElement& element, RenderContext& context) {
     if (!flare_axis::hasDrawingArea(context)) return;

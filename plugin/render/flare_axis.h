@@ -6,29 +6,11 @@
 
 #include <cstdint>
 
+#include "float_to_int.h"
 #include "numeric.h"
 #include "render_context.h"
 
 namespace flare_axis {
-
-// Float to int truncating towards zero. Values beyond +-2^29 (and NaN) are
-// pinned there, so doubling one cannot overflow; they lie far outside any
-// render area either way.
-inline int32_t truncPinned(double value) {
-    constexpr double kLimit = 536870912.0;
-    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
-    return value >= kLimit ? 536870912 : -536870912;
-}
-
-// trunc(value) as a signed 16-bit amplitude, count or width. Inside the
-// 16-bit range this is the plain truncation; beyond it (only a stored
-// file's values get there) it saturates instead of wrapping, so a huge
-// brightness stays bright instead of turning negative and dark. NaN is 0.
-inline int16_t truncTo16(double value) {
-    if (!(value > -32769.0)) return value == value ? int16_t(-32768) : int16_t(0);
-    if (!(value < 32768.0)) return 32767;
-    return static_cast<int16_t>(value);
-}
 
 struct AxisPlacement {
     float x;  // element centre, render-area pixels

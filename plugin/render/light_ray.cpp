@@ -4,18 +4,10 @@
 // linear in the integer distance from the fade centre.
 #include "light_ray.h"
 
+#include "float_to_int.h"
 #include "numeric.h"
 
 namespace {
-
-// Float to int truncating towards zero. Values beyond +-2^29 (and NaN)
-// are pinned there: they lie far outside any tile, so nothing they index
-// is ever written, and sums and differences of two of them cannot overflow.
-int32_t truncPinned(double value) {
-    constexpr double kLimit = 536870912.0;
-    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
-    return value >= kLimit ? 536870912 : -536870912;
-}
 
 double positiveOrZero(double value) {
     return value > 0.0 ? value : 0.0;  // NaN gives 0 as well

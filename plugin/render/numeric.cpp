@@ -1,4 +1,5 @@
 // Integer distance, stateless noise and wave shapes for the render engine.
+#include "float_to_int.h"
 #include "numeric.h"
 
 #include <cmath>
@@ -35,14 +36,6 @@ const uint16_t distanceTable[257] = {
 };
 
 namespace {
-
-// Float to int32 truncating towards zero, with out-of-range and NaN
-// arguments giving INT32_MIN (what the SSE2 conversion does on every
-// build) instead of undefined behaviour.
-int32_t truncToInt32(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
-    return INT32_MIN;
-}
 
 }  // namespace
 

@@ -1,17 +1,9 @@
 #include "polygon.h"
 
 #include "engine_trig.h"
+#include "float_to_int.h"
 
 namespace {
-
-// Float to int truncating towards zero, pinned to +-2^29 (NaN to the lower
-// end): such values lie far outside any tile, and arithmetic on them
-// cannot overflow.
-int32_t truncPinned(double value) {
-    constexpr double kLimit = 536870912.0;
-    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
-    return value >= kLimit ? 536870912 : -536870912;
-}
 
 // A truncated box coordinate as a 16-bit value, saturating: rows and
 // columns beyond the 16-bit range are never inside a tile.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine_trig.h"
+#include "float_to_int.h"
 #include "numeric.h"
 #include "polygon.h"
 #include "renderers.h"
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329237161969;
-
-// Float to int truncating towards zero, pinned to +-2^29 (NaN to the lower
-// end): such offsets lie far outside any render area.
-int32_t truncPinned(double value) {
-    constexpr double kLimit = 536870912.0;
-    if (value > -kLimit && value < kLimit) return static_cast<int32_t>(value);
-    return value >= kLimit ? 536870912 : -536870912;
-}
 
 // The element's distance from the image centre as a fraction of the width,
 // at most 1: fastDistance of the doubled truncated offsets over twice the
