@@ -9,6 +9,7 @@
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
+#include "tests/support/element_fixtures.h"
 #include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
@@ -16,8 +17,10 @@ namespace {
 
 using test_support::RenderArea;
 using test_support::sameWholeAndTiled;
-
-using Renderer = void (*)(const FlareElement&, RenderContext&);
+using test_support::Renderer;
+using test_support::defaultElement;
+using test_support::anyLight;
+using test_support::renderOnBlack;
 
 struct ChromaType {
     const char* name;
@@ -29,30 +32,6 @@ const ChromaType kChromaTypes[] = {
     {"Chroma Fan", kChromaFan, renderChromaFan},
     {"Chroma Hoop", kChromaHoop, renderChromaHoop},
 };
-
-FlareElement defaultElement(int16_t type) {
-    FlareElement e;
-    std::memset(&e, 0, sizeof e);
-    setDefaultElement(type, e);
-    return e;
-}
-
-// Renders onto a black width x height area with the flare centre at (x, y).
-std::vector<uint8_t> render(Renderer renderer, const FlareElement& e, int16_t width, int16_t height, float x,
-                            float y) {
-    RenderArea area(width, height, 3);
-    area.context().centerX = x;
-    area.context().centerY = y;
-    renderer(e, area.context());
-    return area.rgb();
-}
-
-bool anyLight(const std::vector<uint8_t>& rgb) {
-    for (uint8_t byte : rgb) {
-        if (byte) return true;
-    }
-    return false;
-}
 
 // True when every pixel has equal red, green and blue.
 bool channelsStacked(const std::vector<uint8_t>& rgb) {
@@ -92,7 +71,7 @@ TEST(ChromaRenderers, CountBelowOneDrawsNothing) {
         for (int16_t count : {int16_t(0), int16_t(-1), std::numeric_limits<int16_t>::min()}) {
             FlareElement e = defaultElement(t.type);
             e.count = count;
-            EXPECT_FALSE(anyLight(render(t.render, e, 160, 120, 30.0f, 20.0f))) << t.name << ", count " << count;
+            EXPECT_FALSE(anyLight(renderOnBlack(t.render, e, 160, 120, 30.0f, 20.0f))) << t.name << ", count " << count;
         }
     }
 }
@@ -114,11 +93,11 @@ TEST(ChromaRenderers, SeparationStacksTheChannelsWhenSwitchedOff) {
     for (const auto& c : cases) {
         FlareElement e = c.element;
         e.*c.field = c.stacked;
-        const auto stacked = render(c.render, e, 160, 120, 30.0f, 20.0f);
+        const auto stacked = renderOnBlack(c.render, e, 160, 120, 30.0f, 20.0f);
         EXPECT_TRUE(anyLight(stacked)) << c.name;
         EXPECT_TRUE(channelsStacked(stacked)) << c.name;
         e.*c.field = c.separated;
-        EXPECT_FALSE(channelsStacked(render(c.render, e, 160, 120, 30.0f, 20.0f))) << c.name;
+        EXPECT_FALSE(channelsStacked(renderOnBlack(c.render, e, 160, 120, 30.0f, 20.0f))) << c.name;
     }
 }
 
@@ -139,9 +118,9 @@ TEST(ChromaFanRenderer, TaperDimsTheOuterRaysAndKeepsTheMiddle) {
         return sum;
     };
     e.option = 0;
-    const auto plain = render(renderChromaFan, e, 200, 160, 100.5f, 80.5f);
+    const auto plain = renderOnBlack(renderChromaFan, e, 200, 160, 100.5f, 80.5f);
     e.option = 1;
-    const auto tapered = render(renderChromaFan, e, 200, 160, 100.5f, 80.5f);
+    const auto tapered = renderOnBlack(renderChromaFan, e, 200, 160, 100.5f, 80.5f);
     ASSERT_GT(lightAlong(plain, false), 200);
     EXPECT_GT(lightAlong(plain, true), lightAlong(plain, false) / 2);
     EXPECT_LT(lightAlong(tapered, true), lightAlong(tapered, false) / 10);
@@ -152,7 +131,7 @@ TEST(ChromaHoopRenderer, FlareAtTheImageCentreDrawsNothing) {
     for (float position : {0.25f, 1.0f, -2.0f}) {
         FlareElement e = defaultElement(kChromaHoop);
         e.position = position;
-        EXPECT_FALSE(anyLight(render(renderChromaHoop, e, 160, 120, 80.0f, 60.0f))) << position;
+        EXPECT_FALSE(anyLight(renderOnBlack(renderChromaHoop, e, 160, 120, 80.0f, 60.0f))) << position;
     }
 }
 
@@ -161,7 +140,7 @@ TEST(ChromaHoopRenderer, TheTwoHalvesMirrorEachOther) {
     // above the axis matches the light below it.
     FlareElement e = defaultElement(kChromaHoop);
     e.sides = 2;
-    const auto rgb = render(renderChromaHoop, e, 160, 120, 10.0f, 60.0f);
+    const auto rgb = renderOnBlack(renderChromaHoop, e, 160, 120, 10.0f, 60.0f);
     long above = 0, below = 0;
     for (int r = 0; r < 120; ++r) {
         for (int c = 0; c < 160 * 3; ++c) (r < 60 ? above : below) += rgb[r * 160 * 3 + c];

@@ -10,6 +10,7 @@
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
+#include "tests/support/element_fixtures.h"
 #include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
@@ -17,8 +18,11 @@ namespace {
 
 using test_support::RenderArea;
 using test_support::sameWholeAndTiled;
-
-using Renderer = void (*)(const FlareElement&, RenderContext&);
+using test_support::Renderer;
+using test_support::defaultElement;
+using test_support::anyLight;
+using test_support::lit;
+using test_support::renderOnBlack;
 
 struct SpikeType {
     const char* name;
@@ -31,35 +35,6 @@ const SpikeType kSpikeTypes[] = {
     {"PhotonSpikeBall", kPhotonSpikeBall, renderPhotonSpikeBall},
     {"RandomFan", kRandomFan, renderRandomFan},
 };
-
-FlareElement defaultElement(int16_t type) {
-    FlareElement e;
-    std::memset(&e, 0, sizeof e);
-    setDefaultElement(type, e);
-    return e;
-}
-
-// Renders onto a black width x height area with the flare centre at (x, y).
-std::vector<uint8_t> render(Renderer renderer, const FlareElement& e, int16_t width, int16_t height, float x,
-                            float y, const std::function<void(RenderContext&)>& adjust = nullptr) {
-    RenderArea area(width, height, 3);
-    area.context().centerX = x;
-    area.context().centerY = y;
-    if (adjust) adjust(area.context());
-    renderer(e, area.context());
-    return area.rgb();
-}
-
-bool lit(const std::vector<uint8_t>& rgb, size_t pixel) {
-    return rgb[pixel * 3] || rgb[pixel * 3 + 1] || rgb[pixel * 3 + 2];
-}
-
-bool anyLight(const std::vector<uint8_t>& rgb) {
-    for (uint8_t byte : rgb) {
-        if (byte) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -91,19 +66,19 @@ TEST(SpikeRenderers, SameElementSamePixelsAndTheSeedChangesThePattern) {
         const FlareElement e = defaultElement(t.type);
         FlareElement reseeded = e;
         reseeded.seed1 = static_cast<int16_t>(e.seed1 + 1);
-        const auto first = render(t.render, e, 160, 120, 60.0f, 50.0f);
+        const auto first = renderOnBlack(t.render, e, 160, 120, 60.0f, 50.0f);
         EXPECT_TRUE(anyLight(first)) << t.name;
-        EXPECT_EQ(first, render(t.render, e, 160, 120, 60.0f, 50.0f)) << t.name;
-        EXPECT_NE(first, render(t.render, reseeded, 160, 120, 60.0f, 50.0f)) << t.name;
+        EXPECT_EQ(first, renderOnBlack(t.render, e, 160, 120, 60.0f, 50.0f)) << t.name;
+        EXPECT_NE(first, renderOnBlack(t.render, reseeded, 160, 120, 60.0f, 50.0f)) << t.name;
     }
 }
 
 TEST(SpikeRenderers, OnlySpikeBallReadsTheAnamorphicFlag) {
     for (const SpikeType& t : kSpikeTypes) {
         FlareElement e = defaultElement(t.type);
-        const auto plain = render(t.render, e, 160, 120, 60.0f, 50.0f);
+        const auto plain = renderOnBlack(t.render, e, 160, 120, 60.0f, 50.0f);
         e.anamorphic = 1;
-        EXPECT_EQ(render(t.render, e, 160, 120, 60.0f, 50.0f) == plain, t.type != kSpikeBall) << t.name;
+        EXPECT_EQ(renderOnBlack(t.render, e, 160, 120, 60.0f, 50.0f) == plain, t.type != kSpikeBall) << t.name;
     }
 }
 
@@ -113,7 +88,7 @@ TEST(SpikeBallRenderer, CountZeroOrBelowStillDrawsOnePairOfOppositeSpikes) {
     for (int16_t count : {int16_t(0), int16_t(-3)}) {
         FlareElement e = defaultElement(kSpikeBall);
         e.count = count;
-        const auto rgb = render(renderSpikeBall, e, 200, 160, cx, cy);
+        const auto rgb = renderOnBlack(renderSpikeBall, e, 200, 160, cx, cy);
         double dirX = 0, dirY = 0;  // direction to the farthest lit pixel
         for (size_t p = 0; p < rgb.size() / 3; ++p) {
             const double dx = p % 200 + 0.5 - cx, dy = p / 200 + 0.5 - cy;
@@ -146,9 +121,9 @@ TEST(SpikeBallRenderer, AnamorphicHalvesTheWidth) {
     };
     FlareElement e = defaultElement(kSpikeBall);
     e.scale = 0.3f;  // keeps every spike inside the area
-    const auto plain = render(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
+    const auto plain = renderOnBlack(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
     e.anamorphic = 1;
-    const auto narrow = render(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
+    const auto narrow = renderOnBlack(renderSpikeBall, e, 400, 300, 200.0f, 150.0f);
     ASSERT_LT(reach(plain, 400, 200, 150, true), 190.0);
     EXPECT_NEAR(reach(narrow, 400, 200, 150, true), reach(plain, 400, 200, 150, true) / 2, 3.0);
     EXPECT_NEAR(reach(narrow, 400, 200, 150, false), reach(plain, 400, 200, 150, false), 2.0);
@@ -158,14 +133,14 @@ TEST(PhotonSpikeBallRenderer, CountBelowOneDrawsNothing) {
     for (int16_t count : {int16_t(0), int16_t(-1), std::numeric_limits<int16_t>::min()}) {
         FlareElement e = defaultElement(kPhotonSpikeBall);
         e.count = count;
-        EXPECT_FALSE(anyLight(render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f))) << count;
+        EXPECT_FALSE(anyLight(renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f))) << count;
     }
 }
 
 TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColour) {
     const FlareElement e = defaultElement(kPhotonSpikeBall);
-    const auto white = render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f);
-    const auto red = render(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f, [](RenderContext& c) {
+    const auto white = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f);
+    const auto red = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f, [](RenderContext& c) {
         c.colorG = c.tintG = 0.2f;
         c.colorB = c.tintB = 0.0f;
     });
@@ -176,11 +151,11 @@ TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColour) {
 TEST(RandomFanRenderer, CountZeroDrawsTheFansOfOneStep) {
     FlareElement e = defaultElement(kRandomFan);
     e.count = 1;
-    const auto one = render(renderRandomFan, e, 160, 120, 60.0f, 50.0f);
+    const auto one = renderOnBlack(renderRandomFan, e, 160, 120, 60.0f, 50.0f);
     e.count = 0;
-    EXPECT_EQ(render(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
+    EXPECT_EQ(renderOnBlack(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
     e.count = 2;
-    EXPECT_NE(render(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
+    EXPECT_NE(renderOnBlack(renderRandomFan, e, 160, 120, 60.0f, 50.0f), one);
 }
 
 TEST(RandomFanRenderer, LeavesTheCallersContextUnchanged) {

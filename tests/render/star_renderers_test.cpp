@@ -11,6 +11,7 @@
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
+#include "tests/support/element_fixtures.h"
 #include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
@@ -18,12 +19,7 @@ namespace {
 
 using test_support::RenderArea;
 using test_support::sameWholeAndTiled;
-
-FlareElement defaultElement(int16_t type) {
-    FlareElement element{};
-    setDefaultElement(type, element);
-    return element;
-}
+using test_support::defaultElement;
 
 struct Pixel {
     int c;
