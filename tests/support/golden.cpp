@@ -43,7 +43,7 @@ RgbImage renderElementImage(int16_t type, int width, int height, float centerFra
 }
 
 bool matchesGolden(const std::string& name, const RgbImage& image, std::string& message) {
-    const std::string path = std::string(BEAMFORGE_FIXTURES) + "/../golden/" + name + ".png";
+    const std::string path = std::string(BEAMFORGE_GOLDEN_DIR) + "/" + name + ".png";
     const char* update = std::getenv("BEAMFORGE_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.pixels.data(), image.width * 3)) {
