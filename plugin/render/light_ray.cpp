@@ -4,6 +4,9 @@
 // linear in the integer distance from the fade centre.
 #include "light_ray.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "float_to_int.h"
 #include "numeric.h"
 
@@ -101,6 +104,25 @@ void walk(float start, float end, float p, double slope, int32_t first, int32_t 
     }
 }
 
+// True when a stroke stepped along one axis from a0 to a1 (ordered), with
+// its cross position running from b0 to b1, cannot light a pixel of the
+// tile: it visits no counter inside [first, limit), or its cross position
+// never comes near [crossFirst, crossLimit). The position is a float sum,
+// so it may drift from the straight line by up to one float ulp a step;
+// the margin allows for that. Skipping such a stroke changes no pixel.
+bool strokeMissesTile(float a0, float a1, float b0, float b1, int32_t first, int32_t limit, int32_t crossFirst,
+                      int32_t crossLimit) {
+    if (double(a1) < first) return true;                      // every counter lies before the tile
+    if (double(a0) + 1.0 >= double(limit)) return true;       // the first counter lies past it
+    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return false;  // far or huge: walk as it comes
+    const double steps = double(a1) - a0 + 2.0;
+    const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
+    const double margin = steps * largest * (1.0 / 8388608.0) + 3.0;
+    const double low = std::min(double(b0), double(b1)) - margin;
+    const double high = std::max(double(b0), double(b1)) + margin;
+    return high < crossFirst || low >= crossLimit;
+}
+
 }  // namespace
 
 void drawRay(const RaySegment& segment, RenderContext& context) {
@@ -137,6 +159,9 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             const float tx = x0, ty = y0;
             x0 = x1, y0 = y1, x1 = tx, y1 = ty;
         }
+        if (strokeMissesTile(x0, x1, y0, y1, context.tileLeft, context.tileRight, context.tileTop,
+                             context.tileBottom))
+            return;
         const double divisor = double(x1) - x0;
         const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
         walk(x0, x1, y0, slope, context.tileLeft, context.tileRight, [&](int32_t column, float y) {
@@ -151,6 +176,9 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             const float tx = x0, ty = y0;
             x0 = x1, y0 = y1, x1 = tx, y1 = ty;
         }
+        if (strokeMissesTile(y0, y1, x0, x1, context.tileTop, context.tileBottom, context.tileLeft,
+                             context.tileRight))
+            return;
         const double divisor = double(y1) - y0;
         const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
         walk(y0, y1, x0, slope, context.tileTop, context.tileBottom, [&](int32_t row, float x) {
