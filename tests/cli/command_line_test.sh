@@ -22,6 +22,13 @@ expect 0 "default job on the built-in backdrop" "$beamforge" render "$work/defau
 [ -s "$work/default.png" ] || { echo "FAIL: no output image"; failures=$((failures + 1)); }
 expect 0 "render an input image" "$beamforge" render "$work/default.png" "$work/again.png"
 expect 0 "options" "$beamforge" render --center 25%,40% --brightness 80 --scale 1.5 --color 255,200,150 --element "Chroma Fan" "$work/options.png"
+# The backdrop is 1200 x 800, so the run is tiled: a terminal sees the
+# progress bar, a pipe sees nothing.
+[ ! -s "$work/err" ] || { echo "FAIL: a run into a pipe wrote to stderr"; cat "$work/err"; failures=$((failures + 1)); }
+if command -v script >/dev/null 2>&1; then
+    script -qec "$beamforge render $work/tty.png" /dev/null >"$work/tty" 2>&1
+    grep -q "rendering \[" "$work/tty" || { echo "FAIL: no progress bar on a terminal"; failures=$((failures + 1)); }
+fi
 expect 2 "no output named" "$beamforge" render
 expect 2 "brightness out of range" "$beamforge" render --brightness 900 "$work/x.png"
 grep -q -- "--brightness" "$work/err" || { echo "FAIL: message does not name --brightness"; failures=$((failures + 1)); }
