@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "centre_distance.h"
 #include "float_to_int.h"
 #include "numeric.h"
 #include "render_context.h"
@@ -18,8 +19,9 @@ struct AxisPlacement {
     float toCentreX;  // offset from the element to the image centre
     float toCentreY;
     // Distance to the image centre as a fraction of the render area's
-    // width: fastDistance of twice the truncated offsets, as a signed
-    // 16-bit value, over twice the width.
+    // width: fastDistance of twice the truncated offsets over twice the
+    // width. Offsets past the 16-bit range are measured without wrapping
+    // (a wrapped distance made far elements squash and shade at random).
     float distance;
 };
 
@@ -32,8 +34,7 @@ inline AxisPlacement placeOnAxis(const FlareElement& element, const RenderContex
     p.y = static_cast<float>(halfH + (double(context.centerY) - halfH) * element.position);
     p.toCentreX = static_cast<float>(halfW - p.x);
     p.toCentreY = static_cast<float>(halfH - p.y);
-    const int32_t d = static_cast<int16_t>(
-        fastDistance(2 * truncPinned(p.toCentreX), 2 * truncPinned(p.toCentreY)));
+    const double d = centre_distance::doubledDistance(p.toCentreX, p.toCentreY);
     p.distance = static_cast<float>(d / (2.0 * context.width));
     return p;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
+#include "plugin/render/flare_axis.h"
+#include "plugin/render/numeric.h"
 #include "plugin/render/profiles.h"
 #include "plugin/render/renderers.h"
 #include "tests/support/golden.h"
@@ -322,4 +324,26 @@ TEST(DiscRenderers, ExtremeValuesStayInsideTheTile) {
 TEST(DiscRenderers, ReferenceImages) {
     EXPECT_GOLDEN("disc", renderElementImage(kDisc, 160, 120));
     EXPECT_GOLDEN("ellipse", renderElementImage(kEllipse, 160, 120));
+}
+
+TEST(FlareAxis, FarElementsAreMeasuredWithoutWrapping) {
+    // Width 30000, flare at the right edge, element three times as far out:
+    // 45000 px from the image centre, 1.5 widths of doubled distance over
+    // twice the width. Kept to 16 bits the offset wrapped to about 0.41.
+    RenderContext context = {};
+    context.width = 30000;
+    context.height = 100;
+    context.centerX = 30000.0f;
+    context.centerY = 50.0f;
+    FlareElement element = {};
+    element.position = 3.0f;
+    const flare_axis::AxisPlacement p = flare_axis::placeOnAxis(element, context);
+    EXPECT_EQ(p.x, 60000.0f);
+    EXPECT_EQ(p.distance, 1.5f);
+    // Within the 16-bit range nothing changes: 100 px away on a 1000 px area.
+    context.width = 1000;
+    context.centerX = 600.0f;
+    element.position = 1.0f;
+    EXPECT_EQ(flare_axis::placeOnAxis(element, context).distance,
+              static_cast<float>(fastDistance(200, 0) / 2000.0));
 }
