@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "float_steps.h"
 #include "float_to_int.h"
 #include "numeric.h"
 
@@ -75,7 +76,7 @@ inline RayLight fadedLight(const RaySegment& segment, float fadeLength, int32_t 
 // Steps the counter c from trunc(start + 1) while c <= end, advancing the
 // float position p by slope before each use. Steps beyond the tile's end
 // (limit) draw nothing, so the walk stops there; steps before its start
-// (first) only advance p, and once p no longer changes, they are skipped.
+// (first) only advance p.
 // visit(c, p) draws one step.
 //
 // The counter is a 16-bit column or row in the stroke's own terms, and no
@@ -90,13 +91,13 @@ void walk(float start, float end, float p, double slope, int32_t first, int32_t 
         p = static_cast<float>(p + slope * (static_cast<double>(kFirstCounter) - c));
         c = kFirstCounter;
     }
-    for (; c < first && c <= end; ++c) {
-        const float next = static_cast<float>(p + slope);
-        if (next == p) {
-            c = first;
-            break;
-        }
-        p = next;
+    // Steps before the tile only move p; they are taken in bulk, with the
+    // same bits as one by one.
+    if (c < first && c <= end) {
+        const double lastBefore = std::min(double(first) - 1.0, std::floor(double(end)));
+        const int64_t steps = static_cast<int64_t>(lastBefore) - c + 1;
+        p = float_steps::advance(p, slope, steps);
+        c = static_cast<int32_t>(c + steps);
     }
     for (; c < limit && c <= end; ++c) {
         p = static_cast<float>(p + slope);
