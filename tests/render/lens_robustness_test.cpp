@@ -108,7 +108,7 @@ TEST(LensRobustness, EveryTypeStaysInsideItsTileAtTheExtremes) {
     struct Variant {
         const char* name;
         Lens lens;
-        bool longStrokes;  // kept to the small areas, where they stay quick
+        bool longStrokes;  // kept to the near centres, where they stay quick
     };
     const Variant variants[] = {
         {"defaults", everyTypeLens(), false},
@@ -118,17 +118,17 @@ TEST(LensRobustness, EveryTypeStaysInsideItsTileAtTheExtremes) {
         {"negative", everyTypeWith(fileNegative), false},
         {"large", everyTypeWith(fileLarge), true},
     };
-    // Long strokes cost their length whatever the tile, so the largest
-    // global scale goes with the small areas only.
+    // Strokes from a centre far outside cost their length inside the tile,
+    // so the longest strokes stay with the near centres.
     const Area areas[] = {
-        {1, 1, 0.5f, 0.5f, 5.0f},      {3, 2, -40.0f, 9.0f, 5.0f},      {1, 5000, 0.0f, 1200.0f, 1.0f},
-        {5000, 1, 3000.0f, 0.0f, 1.0f}, {200, 150, 60.0f, 50.0f, 1.0f}, {200, 150, 100.0f, 75.0f, 1.0f},
+        {1, 1, 0.5f, 0.5f, 5.0f},      {3, 2, -40.0f, 9.0f, 5.0f},      {1, 5000, 0.0f, 1200.0f, 5.0f},
+        {5000, 1, 3000.0f, 0.0f, 5.0f}, {200, 150, 60.0f, 50.0f, 5.0f}, {200, 150, 100.0f, 75.0f, 1.0f},
         {200, 150, -1e5f, 3e4f, 1.0f},  {200, 150, 1e9f, -1e9f, 1.0f},
     };
     for (const Variant& v : variants) {
         for (const Area& a : areas) {
             const bool farCentre = a.centerX < -1000 || a.centerX > 1000 || a.centerY < -1000 || a.centerY > 1000;
-            if (v.longStrokes && (a.width > 200 || a.height > 200 || farCentre)) continue;
+            if (v.longStrokes && farCentre) continue;
             for (int16_t planes : {int16_t(3), int16_t(4)}) {
                 for (int i = 0; i < v.lens.count; ++i) {
                     const FlareElement& element = v.lens.elements[i];
