@@ -8,21 +8,13 @@
 #include "aperture_comb.h"
 #include "engine_trig.h"
 #include "light_ray.h"
+#include "float_to_int.h"
 #include "numeric.h"
 #include "renderers.h"
 
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329237161969;
-
-// trunc(value) as a 16-bit ray count. Past the 16-bit range (only a stored
-// file's softness gets there) it saturates instead of wrapping to a negative
-// count, so more spread never means fewer rays. NaN is 0.
-int16_t raysOf(double value) {
-    if (!(value > -32769.0)) return value == value ? int16_t(-32768) : int16_t(0);
-    if (!(value < 32768.0)) return 32767;
-    return static_cast<int16_t>(value);
-}
 
 // trunc(value) as a 32-bit length, saturating past the 32-bit range (a
 // stored file's scale can get there); such rays reach far beyond any
@@ -138,11 +130,11 @@ void renderApertureReflection(const FlareElement& element, RenderContext& contex
         double strength = 1.0 - border.distance * border.distance * border.distance / reachCubed;
         if (strength < 0.0) strength = 0.0;
         const double rays = element.softness * 5.0 * (strength * 0.5 + 0.5);
-        drawApertureComb(length, raysOf(rays), 1.0f, border.x, border.y, border.angle, context,
+        drawApertureComb(length, truncTo16(rays), 1.0f, border.x, border.y, border.angle, context,
                          static_cast<float>(strength * outer.r), static_cast<float>(strength * outer.g),
                          static_cast<float>(strength * outer.b), noiseAmount, spacing, size);
         if (element.option) {
-            drawApertureComb(coreLength, raysOf(rays * 0.5), 1.0f, border.x, border.y, border.angle, context,
+            drawApertureComb(coreLength, truncTo16(rays * 0.5), 1.0f, border.x, border.y, border.angle, context,
                              static_cast<float>(strength * core.r), static_cast<float>(strength * core.g),
                              static_cast<float>(strength * core.b), border.noisyCore ? noiseAmount : 0.0f,
                              static_cast<float>(spacing * 0.5), size);

@@ -5,19 +5,12 @@
 // once around the element's centre.
 #include <cmath>
 
+#include "float_to_int.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
 
 namespace {
-
-// A channel amplitude for the profile shapes, which clamp per entry anyway;
-// values beyond the 16-bit range saturate (NaN gives no light).
-int16_t amplitude(double value) {
-    if (!(value > -32768.0)) return value < 0.0 ? -32768 : 0;
-    if (value >= 32767.0) return 32767;
-    return static_cast<int16_t>(value);
-}
 
 double larger(double a, double b) { return a > b ? a : b; }
 
@@ -39,17 +32,17 @@ void renderGlowBall(const FlareElement& element, RenderContext& context) {
     const float R0 = static_cast<float>(B > 1.0 ? S * W * B * B * 0.5 : B * S * W * 0.5);
     double extent = R0;  // running radius of the glow, in pixels
     const uint8_t* outer = element.color1;
-    falloffProfile(context, R0, amplitude(outer[0] * cR * cR), amplitude(outer[1] * cG * cG),
-                   amplitude(outer[2] * cB * cB), kProfileReplace);
+    falloffProfile(context, R0, truncTo16(outer[0] * cR * cR), truncTo16(outer[1] * cG * cG),
+                   truncTo16(outer[2] * cB * cB), kProfileReplace);
     const int16_t blurRadius = static_cast<int16_t>(W * 0.025);
     blurProfile(context, blurRadius, static_cast<float>(R0 * 1.3));
     blurProfile(context, blurRadius, static_cast<float>(R0 * 1.3));
 
     // Inner halos, in the inner colour.
     const uint8_t* inner = element.color2;
-    const int16_t I = amplitude(inner[0] * cR * 0.25);
-    const int16_t J = amplitude(inner[1] * cG * 0.25);
-    const int16_t K = amplitude(inner[2] * cB * 0.25);
+    const int16_t I = truncTo16(inner[0] * cR * 0.25);
+    const int16_t J = truncTo16(inner[1] * cG * 0.25);
+    const int16_t K = truncTo16(inner[2] * cB * 0.25);
     const float G = static_cast<float>(W * S);
     const float h = static_cast<float>(G * 0.3);
     extent = larger(extent, h);
@@ -87,9 +80,9 @@ void renderGlowBall(const FlareElement& element, RenderContext& context) {
         const float ringRadius = static_cast<float>(W * context.scale * q * 0.1);
         if (ringRadius > stampRadius) stampRadius = ringRadius;
         const double ringBrightness = element.brightness;
-        const int16_t ringWidth = amplitude(double(context.width / 50) * element.softness);
-        ringProfile(context, ringRadius, amplitude(cR * ringBrightness * 45), amplitude(cG * ringBrightness * 6),
-                    amplitude(cB * ringBrightness), kProfileScreen, ringWidth);
+        const int16_t ringWidth = truncTo16(double(context.width / 50) * element.softness);
+        ringProfile(context, ringRadius, truncTo16(cR * ringBrightness * 45), truncTo16(cG * ringBrightness * 6),
+                    truncTo16(cB * ringBrightness), kProfileScreen, ringWidth);
     }
 
     // 300 is the neutral gamma.
