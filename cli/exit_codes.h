@@ -1,5 +1,8 @@
-// The beamforge command's exit codes, one per kind of failure.
+// The beamforge command's exit codes, one per kind of failure, and the one
+// way a command reports a failure.
 #pragma once
+
+#include <string>
 
 enum ExitCode : int {
     kExitOk = 0,
@@ -9,3 +12,6 @@ enum ExitCode : int {
     kExitRunFailed = 5,    // the filter run ended with a non-zero result
     kExitNoPlugin = 6,     // the plug-in module cannot be loaded (Windows)
 };
+
+// Prints "beamforge: MESSAGE" on stderr and returns the exit code.
+int fail(int code, const std::string& message);

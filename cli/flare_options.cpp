@@ -82,7 +82,7 @@ bool parseColorOption(const std::string& raw, std::array<uint8_t, 3>& color, std
             return true;
         }
     } else {
-        std::string r, rest, g, b;
+        std::string r, g, b;
         const size_t comma = text.find(',');
         if (comma != std::string::npos && splitPair(text.substr(comma + 1), g, b)) {
             r = text.substr(0, comma);

@@ -23,11 +23,6 @@ struct GalleryArguments {
     std::string output, plugin;
 };
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "beamforge: %s\n", message.c_str());
-    return code;
-}
-
 // Where a tile puts the flare centre. Most types show best off the image
 // centre; some only appear near a border or far from the centre.
 struct TileCentre {

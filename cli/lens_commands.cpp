@@ -15,11 +15,6 @@
 
 namespace {
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "beamforge: %s\n", message.c_str());
-    return code;
-}
-
 // ---- the table of `lens show` ----------------------------------------------
 
 std::string floatText(float f) {

@@ -21,11 +21,6 @@ struct RenderArguments {
     bool brightnessSet = false, scaleSet = false;
 };
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "beamforge: %s\n", message.c_str());
-    return code;
-}
-
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
     if (!args.center.empty()) {
         CenterOption center;

@@ -1,7 +1,4 @@
 // The module's single export: one call per phase of a filter run.
-#include <cstring>
-#include <new>
-
 #include "../../pluginapi/filter_record.h"
 #include "../model/filter_parameters.h"
 #include "host_rect.h"
@@ -68,10 +65,8 @@ extern "C" BEAMFORGE_EXPORT void PI_CDECL ENTRYPOINT(int16_t selector, void* hos
         } else if (selector != filterSelectorAbout) {
             gResult = paramErr;  // a host that hands no record cannot be served
         }
-    } catch (const std::bad_alloc&) {
-        gResult = memFullErr;
     } catch (...) {
-        gResult = memFullErr;
+        gResult = memFullErr;  // only allocations can throw here
     }
     if (result) *result = gResult;
 }
