@@ -1,9 +1,11 @@
-/* Resource ids shared by the .rc files and the code (windres reads this). */
+/* Resource, dialog, control and window-class ids shared by the .rc files and
+   the code (windres reads this, so it holds only #defines). */
 #ifndef BEAMFORGE_RESOURCE_IDS_H
 #define BEAMFORGE_RESOURCE_IDS_H
 
 #define IDR_PIPL 16000
 
+/* Dialog templates */
 #define IDD_LENS_EDITOR 101
 #define IDD_ABOUT 117
 #define IDD_FLARE_COORDINATES 120
@@ -12,6 +14,7 @@
 #define IDD_ELEMENT_NAME 136
 #define IDD_FLARE 137
 
+/* Bitmaps and cursor */
 #define IDB_EDITOR_BUTTON_16 109
 #define IDB_EDITOR_BUTTON_256 110
 #define IDB_EDITOR_PICTURE_1052 111
@@ -19,5 +22,17 @@
 #define IDB_ABOUT 122
 
 #define IDC_DRAG_CURSOR 115
+
+/* Controls: slider and colour box */
+
+
+/* Flare dialog, preview, coordinates dialog and About box */
+
+
+/* Lens Editor: dialog, element list, add-element and name dialogs, panel */
+
+
+/* Lens Editor: preview, view controls, Load and Save */
+
 
 #endif
