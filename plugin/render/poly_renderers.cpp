@@ -137,8 +137,8 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
 SpikeOutline spikeOutline(const FlareElement& element, const RenderContext& context) {
     const Point p = axisPoint(element, context);
     SpikeOutline outline;
-    outline.centerX = static_cast<float>(p.x);
-    outline.centerY = static_cast<float>(p.y);
+    outline.centerX = p.x;
+    outline.centerY = p.y;
     // A 16-bit count of points, wrapping as such; at least 2.
     int16_t points = static_cast<int16_t>(2 * element.count + 50);
     if (points < 2) points = 2;
@@ -177,8 +177,8 @@ void renderPolySpikeBall(const FlareElement& element, RenderContext& context) {
     ShadedPolygon triangle;
     triangle.vertexCount = 3;
     PolygonVertex& centre = triangle.vertices[0];
-    centre.x = outline.centerX;
-    centre.y = outline.centerY;
+    centre.x = static_cast<float>(outline.centerX);
+    centre.y = static_cast<float>(outline.centerY);
     const auto channel = [&](uint8_t byte, float factor) {
         return colourByte(byte * static_cast<double>(element.brightness) * factor * 0.2);
     };
