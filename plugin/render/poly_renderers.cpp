@@ -11,6 +11,7 @@
 #include "poly_spike_outline.h"
 #include "polygon.h"
 #include "renderers.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -105,7 +106,9 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
     const int32_t s2 = element.seed2;
     const int32_t s3 = element.seed3;
 
-    for (int32_t i = 0; i < element.count; ++i) {
+    const int32_t polygons =
+        element.count < work_limits::kMostSpreadPolygons ? element.count : work_limits::kMostSpreadPolygons;
+    for (int32_t i = 0; i < polygons; ++i) {
         // Polygons vanish one by one as the flare centre leaves the image centre.
         if (!(largest - 0.25 * largest * absNoise(i) > d)) continue;
         const double n = noise(i + s1 + 900);
@@ -142,6 +145,7 @@ SpikeOutline spikeOutline(const FlareElement& element, const RenderContext& cont
     // A 16-bit count of points, wrapping as such; at least 2.
     int16_t points = static_cast<int16_t>(2 * element.count + 50);
     if (points < 2) points = 2;
+    if (points > work_limits::kMostSpikeBallPoints) points = work_limits::kMostSpikeBallPoints;
     int16_t turns = static_cast<int16_t>(points / 18);
     if (turns < 1) turns = 1;
     outline.points = points;

@@ -9,6 +9,7 @@
 #include "polygon.h"
 #include "renderers.h"
 #include "star_caustic.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ void renderStarCaustic(const FlareElement& element, RenderContext& context) {
     };
     // Light 0 leaves every pixel as it is (at the image centre g is 0).
     if (color[0] == 0 && color[1] == 0 && color[2] == 0) return;
-    drawCaustic(element.sides, radius, place.facing, static_cast<float>(place.x), static_cast<float>(place.y),
+    const int16_t points = element.sides < work_limits::kMostCausticPoints ? element.sides : work_limits::kMostCausticPoints;
+    drawCaustic(points, radius, place.facing, static_cast<float>(place.x), static_cast<float>(place.y),
                 color, context, element.anamorphic);
 }
