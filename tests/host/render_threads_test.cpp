@@ -141,12 +141,15 @@ TEST_F(Threads, GrayImagesAreTheSameBytesOnAnyNumberOfThreads) {
 // Every way out of a run with workers: nothing more requested, the result
 // as on one thread, and no thread left behind.
 TEST_F(Threads, EveryEarlyEndJoinsTheWorkers) {
+    // A first run with workers, so threads of the runtime's own (a
+    // sanitizer's) are already there.
+    render(0, 700, 700, 3, {});
     const int before = threadsNow();
     for (int threads : {1, 0}) {
         setRenderThreads(threads);
         {
-            HostRun run(1300, 1300, 3);  // 3 x 3 tiles; abort asked before the fifth
-            run.host.abortOnQuery = 4;
+            HostRun run(1300, 1300, 3);  // 3 x 3 tiles; abort once the fifth is delivered
+            run.host.abortFromRequest = 5;
             EXPECT_EQ(run.host.runFilter(false), 0);
             EXPECT_EQ(run.requests(), 5);
             EXPECT_EQ(threadsNow(), before) << threads << " threads, abort";
