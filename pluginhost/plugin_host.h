@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../pluginapi/filter_record.h"
+#include "pixel_map_view.h"
 
 // Interleaved 8-bit pixels, `planes` bytes each, rows width * planes apart.
 struct HostImage {
@@ -62,6 +63,15 @@ public:
 
     // One call of the entry point with the given selector; returns its result.
     int16_t call(int16_t selector);
+    // The About selector, with an AboutRecord that names the host window.
+    int16_t callAbout();
+
+    // Opens the host's top-level window over the image (Windows only; see
+    // host_window.h); its handle becomes platformData's first member.
+    bool openWindow(const char* title);
+    intptr_t window() const { return platform_.hwnd; }
+    // What the last displayPixels call showed.
+    const ShownPixels& lastShown() const { return lastShown_; }
     // A whole run as a host makes it: Parameters (if asked), Prepare, Start,
     // Continue while a rectangle is set, Finish. Stops at the first error.
     int16_t runFilter(bool withParameters);
@@ -70,7 +80,7 @@ public:
     OSErr advance();
     Boolean abortQuery();
     void progress(int32_t done, int32_t total);
-    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol);
+    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol, void* platformContext);
 
 private:
     void prepareRecord();
@@ -85,6 +95,7 @@ private:
     Handle parameters_ = nullptr;
     intptr_t data_ = 0;
     std::vector<HostEvent> events_;
+    ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;

@@ -37,7 +37,9 @@ inline void lightPixel(RenderContext& context, int32_t column, int32_t row, doub
     const uint8_t* table = context.table;
     const double channels[3] = {q * light.red, q * light.green, q * light.blue};
     for (int k = 0; k < 3; ++k) {
-        const int v = channels[k] >= 255.0 ? 255 : static_cast<int>(channels[k]);
+        // No coverage times an infinite light is NaN: no light, like any
+        // other zero coverage, and never an index outside the table.
+        const int v = channels[k] >= 255.0 ? 255 : channels[k] > 0.0 ? static_cast<int>(channels[k]) : 0;
         bytes[k] = table[bytes[k] * 256 + v];
     }
 }
@@ -73,6 +75,10 @@ inline RayLight fadedLight(const RaySegment& segment, float fadeLength, int32_t 
             positiveOrZero(a * segment.blue)};
 }
 
+// A start or a slope that is not finite puts the cross position at an
+// infinity or NaN from the first step on, where no pixel lies: such
+// strokes are not walked at all.
+//
 // Steps the counter c from trunc(start + 1) while c <= end, advancing the
 // float position p by slope before each use. Steps beyond the tile's end
 // (limit) draw nothing, so the walk stops there; steps before its start
@@ -165,6 +171,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             return;
         const double divisor = double(x1) - x0;
         const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
+        if (!std::isfinite(slope) || !std::isfinite(y0)) return;  // no finite row to light
         walk(x0, x1, y0, slope, context.tileLeft, context.tileRight, [&](int32_t column, float y) {
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
             const RayLight light = fadedLight(segment, fadeLength, dist);
@@ -182,6 +189,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             return;
         const double divisor = double(y1) - y0;
         const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
+        if (!std::isfinite(slope) || !std::isfinite(x0)) return;  // no finite column to light
         walk(y0, y1, x0, slope, context.tileTop, context.tileBottom, [&](int32_t row, float x) {
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
             const RayLight light = fadedLight(segment, fadeLength, dist);
