@@ -14,11 +14,15 @@
 
 namespace {
 
+constexpr int kMostThreads = 64;
+
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
     std::string center, color, element, lens, plugin;
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
+    int threads = 0;  // 0: every hardware thread
+    bool threadsSet = false;
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
@@ -56,6 +60,9 @@ int runRender(const RenderArguments& args) {
     FlareOptions options;
     std::string error;
     if (!collectOptions(args, options, error)) return fail(kExitUsage, error);
+    if (args.threadsSet && (args.threads < 1 || args.threads > kMostThreads))
+        return fail(kExitUsage, "--threads must be 1 to " + std::to_string(kMostThreads) + ", not " +
+                                    std::to_string(args.threads));
 
     const std::string output = args.files.back();
     HostImage image;
@@ -73,6 +80,12 @@ int runRender(const RenderArguments& args) {
 
     PluginModule module = loadPluginModule(args.plugin.empty() ? defaultPluginPath() : args.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
+    if (module.setRenderThreads) {
+        module.setRenderThreads(args.threads);
+    } else if (args.threads != 0) {
+        unloadPluginModule(module);
+        return fail(kExitUsage, "this module cannot be told how many threads to use; leave out --threads");
+    }
     int16_t result = 0;
     {
         PluginHost host(module.entry);
@@ -120,6 +133,10 @@ void addRenderCommand(CLI::App& app) {
     render->add_option("--element", args->element,
                        "Render one element of this type with its defaults instead of the default lens "
                        "(a type name such as \"Chroma Fan\", or its code)");
+    render->add_option("--threads", args->threads,
+                       "Threads that render, 1 to " + std::to_string(kMostThreads) +
+                           " (default: every hardware thread; 1 renders on one thread alone)")
+        ->each([args](const std::string&) { args->threadsSet = true; });
     render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");

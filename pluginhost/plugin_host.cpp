@@ -179,9 +179,12 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
     // Rows a little longer than the pixels need, as hosts often align them:
     // a plug-in must use the row bytes it is given.
     rowBytes = (columns * planes + 3) / 4 * 4 + 8;
-    buffer.assign(static_cast<size_t>(rowBytes) * rows + 1, 0);
+    const size_t size = static_cast<size_t>(rowBytes) * rows + 1;
     if (!outside && factor == 1 && planes == image_.planes && !(forOutput && outputFill >= 0)) {
-        // The common case: whole rows straight from the image.
+        // The common case: whole rows straight from the image. A buffer of
+        // the same size is reused as it is (tiles of a run mostly are):
+        // every pixel byte is written, only the row ends keep old bytes.
+        if (buffer.size() != size) buffer.assign(size, 0);
         for (int y = 0; y < rows; ++y) {
             std::memcpy(buffer.data() + static_cast<size_t>(y) * rowBytes,
                         image_.pixels.data() +
@@ -190,6 +193,7 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
         }
         return noErr;
     }
+    buffer.assign(size, 0);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
             int32_t sy = rect.top + y, sx = rect.left + x;
@@ -247,6 +251,7 @@ OSErr PluginHost::advance() {
 Boolean PluginHost::abortQuery() {
     events_.push_back(HostEvent{HostEvent::abortQuery});
     const int query = abortQueries_++;
+    if (abortFromRequest >= 0 && advanceCalls_ >= abortFromRequest) return 1;
     return abortOnQuery >= 0 && query >= abortOnQuery ? 1 : 0;
 }
 

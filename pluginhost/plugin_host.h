@@ -52,6 +52,7 @@ public:
 
     HostServices services;
     int abortOnQuery = -1;            // abortProc answers true from this query on (0-based)
+    int abortFromRequest = -1;        // ... or once this many advanceState calls were made
     int failAdvanceOnCall = -1;       // advanceState fails on this call (0-based) ...
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
