@@ -11,36 +11,10 @@
 #include "cli/render_command.h"
 #include "plugin/model/element_defaults.h"
 #include "plugin/model/lens_file.h"
+#include "tests/cli/command_runner.h"
 #include "tests/cli/lens_test_support.h"
 
 namespace {
-
-struct CommandResult {
-    int code = 0;
-    std::string out, err;
-};
-
-// Runs the command as `beamforge ARGS...` would, output captured.
-CommandResult runBeamforge(std::vector<std::string> args) {
-    CLI::App app{"beamforge"};
-    app.require_subcommand(1);
-    addRenderCommand(app);
-    addLensCommands(app);
-    args.insert(args.begin(), "beamforge");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    CommandResult result;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& e) {
-        result.code = app.exit(e);
-    }
-    result.out = testing::internal::GetCapturedStdout();
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
-}
 
 std::unique_ptr<Lens> newLens() {
     std::unique_ptr<Lens> lens(new Lens);
