@@ -156,6 +156,10 @@ void copySourceToDest(const FilterRecord& record) {
     for (int r = 0; r < rows; ++r) {
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
+        if (sourceStep == planes) {  // the same layout: one copy a row
+            std::memcpy(d, s, static_cast<size_t>(columns) * static_cast<size_t>(planes));
+            continue;
+        }
         for (int c = 0; c < columns; ++c) {
             std::memcpy(d, s, static_cast<size_t>(planes));
             s += sourceStep;
