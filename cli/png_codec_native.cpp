@@ -175,7 +175,10 @@ bool encodePng(const Picture& picture, int threads, const PngExtras& extras, std
         for (std::thread& w : workers) w.join();
     }
     // One zlib stream: its header, the bands in order, the combined Adler-32.
+    size_t streamSize = 6;
+    for (const Band& band : bands) streamSize += band.deflated.size();
     std::string stream = "\x78\x01";
+    stream.reserve(streamSize);
     uLong adler = 1;
     for (const Band& band : bands) {
         if (!band.ok) {
@@ -195,6 +198,8 @@ bool encodePng(const Picture& picture, int threads, const PngExtras& extras, std
         return false;
     }
     out.clear();
+    out.reserve(stream.size() + stream.size() / 100000 + 4096 + (extras.icc ? extras.icc->size() : 0) +
+                (extras.exif ? extras.exif->size() : 0) + (extras.xmp ? extras.xmp->size() : 0));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
