@@ -60,8 +60,8 @@ TEST(PanelTable, SlotsKeepTheirIdsFieldsAndRanges) {
     EXPECT_EQ(panelSlotOfId(107), -1);
     EXPECT_EQ(panelSlotOfId(118), -1);
     // Square law on position, brightness and count; the rest linear.
-    for (int slot : {0, 1, 5}) EXPECT_EQ(kPanelSlots[slot].response, SliderResponse::squareLaw);
-    for (int slot : {2, 3, 4, 6, 7, 8, 9}) EXPECT_EQ(kPanelSlots[slot].response, SliderResponse::linear);
+    for (int slot : {0, 1, 5}) EXPECT_TRUE(kPanelSlots[slot].squareLaw) << slot;
+    for (int slot : {2, 3, 4, 6, 7, 8, 9}) EXPECT_FALSE(kPanelSlots[slot].squareLaw) << slot;
     EXPECT_EQ(kPanelSlots[0].minimum, -3.0f);
     EXPECT_EQ(kPanelSlots[5].maximum, 100.0f);
     EXPECT_EQ(kPanelSlots[9].maximum, 2000.0f);

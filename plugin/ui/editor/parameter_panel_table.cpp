@@ -1,16 +1,17 @@
 #include "parameter_panel_table.h"
 
+// id, x, y, minimum, maximum, integer, square law, field
 const PanelSlot kPanelSlots[kPanelSlotCount] = {
-    {117, 21, 342, -3.0f, 3.0f, false, SliderResponse::squareLaw, PanelField::position},
-    {108, 21, 367, 0.01f, 5.0f, false, SliderResponse::squareLaw, PanelField::brightness},
-    {109, 21, 392, 0.1f, 5.0f, false, SliderResponse::linear, PanelField::scale},
-    {110, 21, 417, 0.1f, 50.0f, false, SliderResponse::linear, PanelField::softness},
-    {111, 21, 442, -90.0f, 90.0f, false, SliderResponse::linear, PanelField::angle},
-    {112, 226, 342, 1.0f, 100.0f, true, SliderResponse::squareLaw, PanelField::count},
-    {113, 226, 367, 3.0f, 16.0f, true, SliderResponse::linear, PanelField::sides},
-    {114, 226, 392, 0.0f, 2000.0f, true, SliderResponse::linear, PanelField::seed1},
-    {115, 226, 417, 0.0f, 2000.0f, true, SliderResponse::linear, PanelField::seed2},
-    {116, 226, 442, 0.0f, 2000.0f, true, SliderResponse::linear, PanelField::seed3},
+    {117, 21, 342, -3.0f, 3.0f, false, true, PanelField::position},
+    {108, 21, 367, 0.01f, 5.0f, false, true, PanelField::brightness},
+    {109, 21, 392, 0.1f, 5.0f, false, false, PanelField::scale},
+    {110, 21, 417, 0.1f, 50.0f, false, false, PanelField::softness},
+    {111, 21, 442, -90.0f, 90.0f, false, false, PanelField::angle},
+    {112, 226, 342, 1.0f, 100.0f, true, true, PanelField::count},
+    {113, 226, 367, 3.0f, 16.0f, true, false, PanelField::sides},
+    {114, 226, 392, 0.0f, 2000.0f, true, false, PanelField::seed1},
+    {115, 226, 417, 0.0f, 2000.0f, true, false, PanelField::seed2},
+    {116, 226, 442, 0.0f, 2000.0f, true, false, PanelField::seed3},
 };
 
 const PanelColorBox kPanelColorBoxes[kPanelColorBoxCount] = {

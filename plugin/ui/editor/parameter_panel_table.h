@@ -16,11 +16,6 @@
 // The element fields that a panel slider writes.
 enum class PanelField : uint8_t { position, brightness, scale, softness, angle, count, sides, seed1, seed2, seed3 };
 
-enum class SliderResponse : uint8_t {
-    linear,    // value in proportion to the knob position
-    squareLaw  // min + (max - min) * f * f at knob fraction f
-};
-
 constexpr int kPanelSlotCount = 10;
 constexpr int kPanelColorBoxCount = 2;
 
@@ -30,7 +25,7 @@ struct PanelSlot {
     int x, y;           // top-left corner in the editor dialog's client area
     float minimum, maximum;
     bool integer;       // whole-number slider over an integer field
-    SliderResponse response;
+    bool squareLaw;     // min + (max - min) f^2 at knob fraction f; else linear
     PanelField field;
 };
 extern const PanelSlot kPanelSlots[kPanelSlotCount];
@@ -73,7 +68,7 @@ const char* panelFieldName(PanelField field);
 struct PanelSliderRow {
     int slot;
     const char* label;
-    const PanelSlot* control;  // field, range, response
+    const PanelSlot* control;  // field, range, response, place
 };
 
 // The sliders in use for a type, in slot order; returns how many (0 for a
