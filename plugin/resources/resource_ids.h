@@ -24,6 +24,12 @@
 #define IDC_DRAG_CURSOR 115
 
 /* Controls: slider and colour box */
+/* "Slider Control" (IDD_SLIDER_VALUE): the slider's caption, its range and
+   the value field */
+#define IDC_SLIDER_MINIMUM 1020
+#define IDC_SLIDER_MAXIMUM 1021
+#define IDC_SLIDER_VALUE 1022
+#define IDC_SLIDER_TITLE 1034
 
 
 /* Flare dialog, preview, coordinates dialog and About box */
