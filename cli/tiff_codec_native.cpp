@@ -254,14 +254,21 @@ bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(t, TIFFTAG_ZIPQUALITY, 1);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    // libdeflate (where libtiff has it) compresses a strip several times as fast as zlib.
+    TIFFSetField(t, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_LIBDEFLATE);
+    // Strips of about 256 KiB, each handed over whole: libtiff compresses a
+    // whole strip with libdeflate, several times as fast as zlib row by row.
     const size_t rowSamples = static_cast<size_t>(picture.width) * picture.channels;
-    std::vector<uint8_t> row(rowSamples * (picture.bits / 8));
-    for (int32_t y = 0; y < picture.height; ++y) {
-        // The predictor works in place, so each row goes through a copy.
-        if (picture.bits == 16) std::memcpy(row.data(), picture.samples16.data() + y * rowSamples, row.size());
-        else std::memcpy(row.data(), picture.samples8.data() + y * rowSamples, row.size());
-        if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) < 0) {
+    const size_t rowBytes = rowSamples * (picture.bits / 8);
+    const uint32_t rowsPerStrip = static_cast<uint32_t>(std::max<size_t>(1, (size_t(256) << 10) / rowBytes));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    std::vector<uint8_t> strip(rowBytes * rowsPerStrip);  // the predictor works in place, so on a copy
+    const uint8_t* samples = picture.bits == 16 ? reinterpret_cast<const uint8_t*>(picture.samples16.data())
+                                                : picture.samples8.data();
+    for (uint32_t first = 0, index = 0; first < static_cast<uint32_t>(picture.height); first += rowsPerStrip, ++index) {
+        const uint32_t rows = std::min(rowsPerStrip, static_cast<uint32_t>(picture.height) - first);
+        std::memcpy(strip.data(), samples + first * rowBytes, rows * rowBytes);
+        if (TIFFWriteEncodedStrip(t, index, strip.data(), static_cast<tmsize_t>(rows * rowBytes)) < 0) {
             reason = h.message.empty() ? "libtiff cannot write the image" : h.message;
             return false;
         }
