@@ -78,22 +78,11 @@ bool collectFileOptions(const RenderArguments& args, RenderJob& job, std::string
     return true;
 }
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // DIR/NAME with the extension of --format, or the input's own.
 std::string batchOutputPath(const RenderArguments& args, const std::string& input) {
-    std::string name = baseName(input);
-    if (!args.format.empty()) {
-        const size_t dot = name.find_last_of('.');
-        if (dot != std::string::npos && dot > 0) name.erase(dot);
-        name += imageFormatExtension(*imageFormatOfName(args.format));
-    }
-    std::string dir = args.outputDir;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + name;
+    std::filesystem::path name = std::filesystem::path(input).filename();
+    if (!args.format.empty()) name.replace_extension(imageFormatExtension(*imageFormatOfName(args.format)));
+    return (std::filesystem::path(args.outputDir) / name).string();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -69,7 +69,8 @@ int renderPicture(const RenderJob& job, const std::string& name, Picture& pictur
 int renderImageFileOrFail(const RenderJob& job, const std::string& input, const std::string& output, ImageFormat format) {
     std::string error;
     if (!imageFormatSupported(format))
-        return fail(kExitUsage, std::string("this build cannot write ") + imageFormatName(format) + " files");
+        return fail(kExitUsage, std::string("this build cannot write ") + imageFormatName(format) +
+                                    " files; write .png, .jpg or .bmp");
     ImageFile file;
     if (input.empty()) {
         HostImage backdrop = makeBackdrop();
