@@ -3,6 +3,7 @@
 // refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/exit_codes.h"
@@ -79,6 +80,8 @@ const RoundTrip kRoundTrips[] = {
     {"grey16.tif", 1, 16, "out.png", 3, 16, true},
     {"rgb16.tif", 3, 16, "out.tiff", 3, 16, true},
     {"rgba16.tif", 4, 16, "out.png", 4, 16, true},
+    {"tiled-rgb16.tif", 3, 16, "out.png", 3, 16, true},
+    {"separate-rgba8.tif", 4, 8, "out.png", 4, 8, true},
     {"rgb8.bmp", 3, 8, "out.bmp", 3, 8, true},
     {"rgb8.jpg", 3, 8, "out.png", 3, 8, true},
     {"grey8.jpeg", 1, 8, "out.png", 3, 8, true},
@@ -90,7 +93,17 @@ const RoundTrip kRoundTrips[] = {
 bool writeFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc = {}) {
     const std::string ext = std::filesystem::path(path).extension().string();
     if (ext == ".png") return writePngFixture(path, image, icc);
-    if (ext == ".tif") return writeTiffFixture(path, image, icc);
+    if (ext == ".tif") {
+        // Tiles and separate planes as libtiff's own tiffcp lays them out.
+        const std::string name = std::filesystem::path(path).filename().string();
+        const char* layout = name.rfind("tiled", 0) == 0 ? "-t -w 64 -l 32" : name.rfind("separate", 0) == 0 ? "-p separate" : nullptr;
+        if (!layout) return writeTiffFixture(path, image, icc);
+        const std::string plain = path + ".plain.tif";
+        const bool ok = writeTiffFixture(plain, image, icc) &&
+                        std::system(("tiffcp " + std::string(layout) + " '" + plain + "' '" + path + "'").c_str()) == 0;
+        std::filesystem::remove(plain);
+        return ok;
+    }
     if (ext == ".bmp") return writeBmpFixture(path, image);
     return writeJpegFixture(path, image, path.find("progressive") != std::string::npos, icc);
 }
@@ -230,6 +243,9 @@ TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
         const std::string input = folder.file(in), output = folder.file(out);
         ASSERT_TRUE(writeFixture(input, makeFixtureImage(kWidth, kHeight, 3, 8), icc));
         ASSERT_TRUE(setExifTags(input, tags));
+        ASSERT_TRUE(setXmpAndIptc(input, {{"Xmp.dc.subject", "lens flare"}},
+                                  std::string(out) == "out.png" ? std::map<std::string, std::string>{}
+                                                                : std::map<std::string, std::string>{{"Iptc.Application2.City", "Corvane"}}));
         ASSERT_EQ(readMetadataWithExiv2(input).icc, icc) << "the fixture lost its profile";
         const CommandResult run = runBeamforge({"render", input, output});
         ASSERT_EQ(run.code, kExitOk) << run.err;
@@ -238,6 +254,8 @@ TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
         ASSERT_TRUE(found.opened);
         EXPECT_EQ(found.icc, icc);
         for (const auto& [key, value] : tags) EXPECT_EQ(found.exif[key], value) << key;
+        EXPECT_EQ(found.xmp["Xmp.dc.subject"], "lens flare");
+        if (std::string(out) != "out.png") EXPECT_EQ(found.iptc["Iptc.Application2.City"], "Corvane");
         std::filesystem::remove(input);
         std::filesystem::remove(output);
     }

@@ -189,6 +189,20 @@ bool setExifTags(const std::string& path, const std::map<std::string, std::strin
     return true;
 }
 
+bool setXmpAndIptc(const std::string& path, const std::map<std::string, std::string>& xmp,
+                   const std::map<std::string, std::string>& iptc) {
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        for (const auto& [key, value] : xmp) image->xmpData()[key] = value;
+        for (const auto& [key, value] : iptc) image->iptcData()[key] = value;
+        image->writeMetadata();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 FoundMetadata readMetadataWithExiv2(const std::string& path) {
     FoundMetadata found;
     try {
@@ -205,6 +219,7 @@ FoundMetadata readMetadataWithExiv2(const std::string& path) {
             found.exif[d.key()] = d.toString();
         }
         for (const Exiv2::Xmpdatum& d : image->xmpData()) found.xmp[d.key()] = d.toString();
+        for (const Exiv2::Iptcdatum& d : image->iptcData()) found.iptc[d.key()] = d.toString();
     } catch (const std::exception&) {
     }
     return found;

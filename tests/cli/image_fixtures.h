@@ -35,11 +35,15 @@ bool writeBmpFixture(const std::string& path, const FixtureImage& image);
 
 // Sets EXIF tags (key -> value as exiv2 reads it) in a file with exiv2.
 bool setExifTags(const std::string& path, const std::map<std::string, std::string>& tags);
+// Sets XMP and IPTC values (key -> text) with exiv2.
+bool setXmpAndIptc(const std::string& path, const std::map<std::string, std::string>& xmp,
+                   const std::map<std::string, std::string>& iptc);
 // What exiv2 finds in a file: the ICC profile and the EXIF tags' text.
 struct FoundMetadata {
     bool opened = false;
     std::vector<uint8_t> icc;
     std::map<std::string, std::string> exif;
     std::map<std::string, std::string> xmp;
+    std::map<std::string, std::string> iptc;
 };
 FoundMetadata readMetadataWithExiv2(const std::string& path);
