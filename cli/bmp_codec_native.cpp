@@ -1,6 +1,10 @@
 // BMP through libgd: every common BMP kind in (palette, 16, 24 and 32 bits,
 // RLE, bottom-up or top-down), 24-bit RGB out. Its alpha, where a BMP has
 // one, is not read: few programs write it and fewer agree on it.
+//
+// libgd brings some fifty libraries of other formats with it, which cost
+// every start of the command 10 ms; it is loaded only when a BMP is met.
+#include <dlfcn.h>
 #include <gd.h>
 
 #include <climits>
@@ -10,19 +14,57 @@
 
 namespace {
 
+struct GdLibrary {
+    bool loaded = false;
+    decltype(&::gdImageCreateFromBmpPtr) createFromBmpPtr = nullptr;
+    decltype(&::gdImageBmpPtr) bmpPtr = nullptr;
+    decltype(&::gdImageCreateTrueColor) createTrueColor = nullptr;
+    decltype(&::gdImagePaletteToTrueColor) paletteToTrueColor = nullptr;
+    decltype(&::gdImageDestroy) destroy = nullptr;
+    decltype(&::gdFree) release = nullptr;
+    decltype(&::gdSetErrorMethod) setErrorMethod = nullptr;
+};
+
 void quietGd(int, const char*, va_list) {}
 
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library, loaded on first use; false with a reason when it is missing.
+const GdLibrary* gdLibrary(std::string& reason) {
+    static GdLibrary gd = [] {
+        GdLibrary g;
+        void* library = dlopen("libgd.so.3", RTLD_NOW | RTLD_LOCAL);
+        g.loaded = library && resolve(library, "gdImageCreateFromBmpPtr", g.createFromBmpPtr) &&
+                   resolve(library, "gdImageBmpPtr", g.bmpPtr) &&
+                   resolve(library, "gdImageCreateTrueColor", g.createTrueColor) &&
+                   resolve(library, "gdImagePaletteToTrueColor", g.paletteToTrueColor) &&
+                   resolve(library, "gdImageDestroy", g.destroy) && resolve(library, "gdFree", g.release) &&
+                   resolve(library, "gdSetErrorMethod", g.setErrorMethod);
+        if (g.loaded) g.setErrorMethod(quietGd);
+        return g;
+    }();
+    if (!gd.loaded) reason = "BMP files need libgd (libgd3), which cannot be loaded; run scripts/setup";
+    return gd.loaded ? &gd : nullptr;
+}
+
 struct GdImage {
+    const GdLibrary* gd;
     gdImagePtr image = nullptr;
+    explicit GdImage(const GdLibrary* library) : gd(library) {}
     ~GdImage() {
-        if (image) gdImageDestroy(image);
+        if (image) gd->destroy(image);
     }
 };
 
 }  // namespace
 
 bool decodeBmp(const std::string& file, Picture& picture, std::string& reason) {
-    gdSetErrorMethod(quietGd);
+    const GdLibrary* library = gdLibrary(reason);
+    if (!library) return false;
     if (file.size() > static_cast<size_t>(INT_MAX)) {
         reason = "the file is too large";
         return false;
@@ -37,13 +79,13 @@ bool decodeBmp(const std::string& file, Picture& picture, std::string& reason) {
         const uint32_t headerSize = u(14) | u(15) << 8 | u(16) << 16 | static_cast<uint32_t>(u(17)) << 24;
         if (headerSize >= 40 && !checkPictureSize(w, hgt, reason)) return false;
     }
-    GdImage gd;
-    gd.image = gdImageCreateFromBmpPtr(static_cast<int>(file.size()), const_cast<char*>(file.data()));
+    GdImage gd(library);
+    gd.image = library->createFromBmpPtr(static_cast<int>(file.size()), const_cast<char*>(file.data()));
     if (!gd.image) {
         reason = "the BMP data is damaged or of a kind that cannot be read";
         return false;
     }
-    if (!gdImageTrueColor(gd.image) && !gdImagePaletteToTrueColor(gd.image)) {
+    if (!gdImageTrueColor(gd.image) && !library->paletteToTrueColor(gd.image)) {
         reason = "out of memory";
         return false;
     }
@@ -71,9 +113,10 @@ bool encodeBmp(const Picture& picture, std::string& out, std::string& reason) {
         reason = "BMP takes 8-bit RGB pixels";
         return false;
     }
-    gdSetErrorMethod(quietGd);
-    GdImage gd;
-    gd.image = gdImageCreateTrueColor(picture.width, picture.height);
+    const GdLibrary* library = gdLibrary(reason);
+    if (!library) return false;
+    GdImage gd(library);
+    gd.image = library->createTrueColor(picture.width, picture.height);
     if (!gd.image) {
         reason = "out of memory";
         return false;
@@ -84,12 +127,12 @@ bool encodeBmp(const Picture& picture, std::string& out, std::string& reason) {
         for (int x = 0; x < picture.width; ++x, s += picture.channels) row[x] = gdTrueColor(s[0], s[1], s[2]);
     }
     int size = 0;
-    void* data = gdImageBmpPtr(gd.image, &size, 0);
+    void* data = library->bmpPtr(gd.image, &size, 0);
     if (!data) {
         reason = "libgd cannot encode the BMP";
         return false;
     }
     out.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    gdFree(data);
+    library->release(data);
     return true;
 }
