@@ -73,7 +73,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     const Picture* picture = &input;
     Picture narrowed;
     if ((eightBitOnly && input.bits == 16) || input.channels == 4) {
-        if (eightBitOnly && input.bits == 16) leftOut.push_back("16-bit samples");
+        if (eightBitOnly && input.bits == 16) leftOut.push_back("16-bit samples (narrowed to 8 bits)");
         if (eightBitOnly && input.channels == 4) leftOut.push_back("the alpha channel");
         if (eightBitOnly) {
             narrowed = input;
