@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Beamforge: paints lens flares (glows, streaks, rings, polygon reflections) into images"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "beamforge " BEAMFORGE_VERSION);
     addRenderCommand(app);
     addLensCommands(app);
     addGalleryCommand(app);

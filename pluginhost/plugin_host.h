@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "../pluginapi/filter_record.h"
@@ -46,6 +47,7 @@ public:
     void setImage(HostImage image);
     void setFilterRect(const Rect& rect);
     const HostImage& image() const { return image_; }
+    HostImage takeImage() { return std::move(image_); }  // the filtered image, handed over
     FilterRecord& record() { return record_; }
     Handle parameters() const { return parameters_; }
     void setParameters(Handle parameters) { parameters_ = parameters; }

@@ -1,0 +1,23 @@
+// One image file flared from start to end: read, turned upright, rendered
+// through the plug-in's entry point, written in the chosen format.
+#pragma once
+
+#include <string>
+
+#include "../plugin/model/flare_records.h"
+#include "flare_options.h"
+#include "image_format.h"
+#include "image_io.h"
+
+struct RenderJob {
+    FlareOptions options;
+    const Lens* lens = nullptr;  // null: the default lens, or options.elementType's element
+    std::string plugin;          // the module to load; empty: the build's own
+    EncodeSettings encode;
+    bool showProgress = true;    // the tile progress bar (off inside a batch)
+    int threads = 0;             // threads that render a piece; 0: every hardware thread
+};
+
+// Flares `input` (empty: the built-in backdrop) into `output`, written as
+// `format`. Prints what failed and returns the exit code.
+int renderImageFile(const RenderJob& job, const std::string& input, const std::string& output, ImageFormat format);
