@@ -15,6 +15,8 @@ struct RenderJob {
     std::string plugin;          // the module to load; empty: the build's own
     EncodeSettings encode;
     bool showProgress = true;    // the tile progress bar (off inside a batch)
+    bool dialog = false;         // show the flare dialog first, as an editor's first run does
+    std::string settingsOut;     // after the run, the stored settings as JSON into this file
     int threads = 0;             // threads that render a piece; 0: every hardware thread
 };
 
