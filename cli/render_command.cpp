@@ -14,11 +14,15 @@
 
 namespace {
 
+constexpr int kMostThreads = 64;
+
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
     std::string center, color, element, lens, plugin;
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
+    int threads = 0;  // 0: every hardware thread
+    bool threadsSet = false;
     int quality = 92;
     std::string format, outputDir;
 };
@@ -118,7 +122,10 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     }
     RenderJob quiet = job;
     quiet.showProgress = false;
-    quiet.encode.threads = 1;  // the files already share the cores
+    // The files share the cores: each renders and encodes on its part of them.
+    const int cores = coresPerParallelJob(static_cast<int>(items.size()));
+    quiet.encode.threads = cores;
+    if (quiet.threads == 0) quiet.threads = cores;
     const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
@@ -137,6 +144,10 @@ int runRender(const RenderArguments& args) {
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
     RenderJob job;
     std::string error;
+    if (args.threadsSet && (args.threads < 1 || args.threads > kMostThreads))
+        return fail(kExitUsage, "--threads must be 1 to " + std::to_string(kMostThreads) + ", not " +
+                                    std::to_string(args.threads));
+    job.threads = args.threads;
     if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
         return fail(kExitUsage, error);
     job.plugin = args.plugin;
@@ -194,6 +205,10 @@ void addRenderCommand(CLI::App& app) {
     render->add_option("--element", args->element,
                        "Render one element of this type with its defaults instead of the default lens "
                        "(a type name such as \"Chroma Fan\", or its code)");
+    render->add_option("--threads", args->threads,
+                       "Threads that render, 1 to " + std::to_string(kMostThreads) +
+                           " (default: every hardware thread; 1 renders on one thread alone)")
+        ->each([args](const std::string&) { args->threadsSet = true; });
     render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");

@@ -43,6 +43,12 @@ int16_t runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage ima
 int renderPicture(const RenderJob& job, const std::string& name, Picture& picture) {
     PluginModule module = loadPluginModule(job.plugin.empty() ? defaultPluginPath() : job.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
+    if (module.setRenderThreads) {
+        module.setRenderThreads(job.threads);
+    } else if (job.threads != 0) {
+        unloadPluginModule(module);
+        return fail(kExitUsage, "this module cannot be told how many threads to use; leave out --threads");
+    }
     HostImage result;
     int16_t code = 0;
     if (picture.bits == 8) {

@@ -13,6 +13,7 @@ struct RenderJob {
     FlareOptions options;
     const Lens* lens = nullptr;  // null: the default lens, or options.elementType's element
     std::string plugin;          // the module to load; empty: the build's own
+    int threads = 0;             // threads that render; 0: every hardware thread
     EncodeSettings encode;
     bool showProgress = true;    // the tile progress bar (off inside a batch)
 };

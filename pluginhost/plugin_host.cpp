@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_window.h"
+
 namespace {
 
 // Call-backs carry no user data: the host of the current call answers them.
@@ -15,8 +17,8 @@ void PI_CDECL progressTrampoline(int32_t done, int32_t total) {
     if (gActiveHost) gActiveHost->progress(done, total);
 }
 OSErr PI_CDECL displayTrampoline(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
-                                 void*) {
-    return gActiveHost ? gActiveHost->display(map, srcRect, dstRow, dstCol) : paramErr;
+                                 void* platformContext) {
+    return gActiveHost ? gActiveHost->display(map, srcRect, dstRow, dstCol, platformContext) : paramErr;
 }
 
 bool isEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -33,6 +35,7 @@ PluginHost::PluginHost(PluginEntryProc entry) : entry_(entry) {}
 
 PluginHost::~PluginHost() {
     if (gActiveHost == this) gActiveHost = nullptr;
+    closeHostWindow(platform_.hwnd);
     releaseParameterHandle(parameters_);
 }
 
@@ -83,6 +86,23 @@ int16_t PluginHost::call(int16_t selector) {
     return result;
 }
 
+int16_t PluginHost::callAbout() {
+    events_.clear();
+    AboutRecord about = {};
+    about.platformData = &platform_;
+    PluginHost* previous = gActiveHost;
+    gActiveHost = this;
+    int16_t result = 0x7ABC;
+    entry_(filterSelectorAbout, &about, &data_, &result);
+    gActiveHost = previous;
+    return result;
+}
+
+bool PluginHost::openWindow(const char* title) {
+    if (!platform_.hwnd) platform_.hwnd = openHostWindow(&image_, title);
+    return platform_.hwnd != 0;
+}
+
 int16_t PluginHost::runFilter(bool withParameters) {
     std::vector<HostEvent> all;
     auto keep = [&] { all.insert(all.end(), events_.begin(), events_.end()); };
@@ -108,6 +128,7 @@ int16_t PluginHost::runFilter(bool withParameters) {
     gActiveHost = this;
     writeBackOutput();
     gActiveHost = nullptr;
+    refreshHostWindow(platform_.hwnd);
     if (result == 0) {
         result = call(filterSelectorFinish);
         keep();
@@ -139,11 +160,13 @@ void PluginHost::writeBackOutput() {
     }
 }
 
-// Fills `buffer` with planes lo..hi of `rect` (in down-sampled coordinates
-// when inputRate is above 1), honouring the record's padding rule.
+// Fills `buffer` with planes lo..hi of `rect`, honouring the record's
+// padding rule. With inputRate above 1 (a preview) both rectangles are in
+// the down-sampled image's coordinates, and so are both buffers: pixel
+// (x, y) is the image's pixel (x * factor, y * factor).
 OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutput, std::vector<uint8_t>& buffer,
                           int32_t& rowBytes) {
-    const int32_t factor = forOutput ? 1 : rateFactor(record_.inputRate);
+    const int32_t factor = rateFactor(record_.inputRate);
     const int32_t width = (image_.width + factor - 1) / factor;
     const int32_t height = (image_.height + factor - 1) / factor;
     if (lo < 0 || hi < lo || hi >= image_.planes) return paramErr;
@@ -156,9 +179,12 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
     // Rows a little longer than the pixels need, as hosts often align them:
     // a plug-in must use the row bytes it is given.
     rowBytes = (columns * planes + 3) / 4 * 4 + 8;
-    buffer.assign(static_cast<size_t>(rowBytes) * rows + 1, 0);
+    const size_t size = static_cast<size_t>(rowBytes) * rows + 1;
     if (!outside && factor == 1 && planes == image_.planes && !(forOutput && outputFill >= 0)) {
-        // The common case: whole rows straight from the image.
+        // The common case: whole rows straight from the image. A buffer of
+        // the same size is reused as it is (tiles of a run mostly are):
+        // every pixel byte is written, only the row ends keep old bytes.
+        if (buffer.size() != size) buffer.assign(size, 0);
         for (int y = 0; y < rows; ++y) {
             std::memcpy(buffer.data() + static_cast<size_t>(y) * rowBytes,
                         image_.pixels.data() +
@@ -167,6 +193,7 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
         }
         return noErr;
     }
+    buffer.assign(size, 0);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
             int32_t sy = rect.top + y, sx = rect.left + x;
@@ -224,6 +251,7 @@ OSErr PluginHost::advance() {
 Boolean PluginHost::abortQuery() {
     events_.push_back(HostEvent{HostEvent::abortQuery});
     const int query = abortQueries_++;
+    if (abortFromRequest >= 0 && advanceCalls_ >= abortFromRequest) return 1;
     return abortOnQuery >= 0 && query >= abortOnQuery ? 1 : 0;
 }
 
@@ -235,8 +263,12 @@ void PluginHost::progress(int32_t done, int32_t total) {
     if (onProgress) onProgress(done, total);
 }
 
-OSErr PluginHost::display(const PSPixelMap* map, const VRect* srcRect, int32_t, int32_t) {
+OSErr PluginHost::display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                          void* platformContext) {
     events_.push_back(HostEvent{HostEvent::displayPixels});
+    lastShown_ = ShownPixels{};
     if (!map || !srcRect || map->rowBytes == 0) return paramErr;
+    if (!readPixelMap(*map, *srcRect, lastShown_)) return paramErr;
+    if (!drawShownPixels(platformContext, lastShown_, dstRow, dstCol)) return paramErr;
     return noErr;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../pluginapi/filter_record.h"
+#include "pixel_map_view.h"
 
 // Interleaved 8-bit pixels, `planes` bytes each, rows width * planes apart.
 struct HostImage {
@@ -53,6 +54,7 @@ public:
 
     HostServices services;
     int abortOnQuery = -1;            // abortProc answers true from this query on (0-based)
+    int abortFromRequest = -1;        // ... or once this many advanceState calls were made
     int failAdvanceOnCall = -1;       // advanceState fails on this call (0-based) ...
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
@@ -63,6 +65,15 @@ public:
 
     // One call of the entry point with the given selector; returns its result.
     int16_t call(int16_t selector);
+    // The About selector, with an AboutRecord that names the host window.
+    int16_t callAbout();
+
+    // Opens the host's top-level window over the image (Windows only; see
+    // host_window.h); its handle becomes platformData's first member.
+    bool openWindow(const char* title);
+    intptr_t window() const { return platform_.hwnd; }
+    // What the last displayPixels call showed.
+    const ShownPixels& lastShown() const { return lastShown_; }
     // A whole run as a host makes it: Parameters (if asked), Prepare, Start,
     // Continue while a rectangle is set, Finish. Stops at the first error.
     int16_t runFilter(bool withParameters);
@@ -71,7 +82,7 @@ public:
     OSErr advance();
     Boolean abortQuery();
     void progress(int32_t done, int32_t total);
-    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol);
+    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol, void* platformContext);
 
 private:
     void prepareRecord();
@@ -86,6 +97,7 @@ private:
     Handle parameters_ = nullptr;
     intptr_t data_ = 0;
     std::vector<HostEvent> events_;
+    ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;

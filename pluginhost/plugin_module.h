@@ -7,8 +7,13 @@
 
 #include "../pluginapi/filter_record.h"
 
+// Beamforge's own addition to the interface: how many threads render (0:
+// every hardware thread). Modules without it are used as they are.
+typedef void(PI_CDECL* SetRenderThreadsProc)(int32_t count);
+
 struct PluginModule {
     PluginEntryProc entry = nullptr;
+    SetRenderThreadsProc setRenderThreads = nullptr;  // may be absent
     void* library = nullptr;
     std::string error;  // why loading failed
 };

@@ -17,6 +17,8 @@ PluginModule loadPluginModule(const std::string& path) {
     }
     module.library = library;
     module.entry = reinterpret_cast<PluginEntryProc>(reinterpret_cast<void*>(entry));
+    if (FARPROC threads = GetProcAddress(library, "BeamforgeSetRenderThreads"))
+        module.setRenderThreads = reinterpret_cast<SetRenderThreadsProc>(reinterpret_cast<void*>(threads));
     return module;
 }
 
@@ -24,6 +26,7 @@ void unloadPluginModule(PluginModule& module) {
     if (module.library) FreeLibrary(static_cast<HMODULE>(module.library));
     module.library = nullptr;
     module.entry = nullptr;
+    module.setRenderThreads = nullptr;
 }
 
 std::string defaultPluginPath() {

@@ -70,3 +70,10 @@ extern "C" BEAMFORGE_EXPORT void PI_CDECL ENTRYPOINT(int16_t selector, void* hos
     }
     if (result) *result = gResult;
 }
+
+// Not part of the plug-in interface: our own host (the beamforge command,
+// the tests) chooses how many threads render, between calls of the entry
+// point. Other hosts never call it and get every hardware thread.
+extern "C" BEAMFORGE_EXPORT void PI_CDECL BeamforgeSetRenderThreads(int32_t count) {
+    gRenderThreads = count < 0 ? 0 : count;
+}

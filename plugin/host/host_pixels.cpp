@@ -7,12 +7,12 @@ namespace {
 // Gray (and gray with alpha) images: the light is rendered into an RGB copy
 // of the gray plane and its luma written back; other planes stay as they
 // are. Where no light falls, r = g = b and the luma is the gray value again.
-bool renderThroughStaging(const Lens& lens, RenderContext& context, uint8_t* host, int32_t hostRowBytes,
-                          int16_t planes) {
+DrawOutcome drawThroughStaging(RenderContext& context, uint8_t* host, int32_t hostRowBytes, int16_t planes,
+                               const std::function<bool(RenderContext&)>& draw) {
     const int width = context.tileRight - context.tileLeft;
     const int height = context.tileBottom - context.tileTop;
     uint8_t* rgb = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 3));
-    if (!rgb) return false;
+    if (!rgb) return DrawOutcome::outOfMemory;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const uint8_t gray = host[r * hostRowBytes + c * planes];
@@ -23,7 +23,7 @@ bool renderThroughStaging(const Lens& lens, RenderContext& context, uint8_t* hos
     context.outData = rgb;
     context.outRowBytes = width * 3;
     context.planes = 3;
-    renderLens(lens, context);
+    const bool drawn = draw(context);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const uint8_t* px = rgb + (static_cast<size_t>(r) * width + c) * 3;
@@ -32,21 +32,29 @@ bool renderThroughStaging(const Lens& lens, RenderContext& context, uint8_t* hos
         }
     }
     std::free(rgb);
-    return true;
+    return drawn ? DrawOutcome::drawn : DrawOutcome::stopped;
 }
 
 }  // namespace
 
-bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
-                            int16_t planes) {
+DrawOutcome drawIntoHostData(RenderContext& context, void* hostOutData, int32_t hostRowBytes, int16_t planes,
+                             const std::function<bool(RenderContext&)>& draw) {
     uint8_t* host = static_cast<uint8_t*>(hostOutData);
-    if (planes <= 0 || !host) return true;  // nothing a renderer could write to
-    if (planes < 3) return renderThroughStaging(lens, context, host, hostRowBytes, planes);
+    if (planes <= 0 || !host) return DrawOutcome::drawn;  // nothing a renderer could write to
+    if (needsStaging(planes)) return drawThroughStaging(context, host, hostRowBytes, planes, draw);
     // Renderers address 4-byte pixels at bytes 1..3; one byte early puts the
     // light into the host's colour bytes 0..2 and keeps the fourth plane.
     context.outData = planes == 4 ? host - 1 : host;
     context.outRowBytes = hostRowBytes;
     context.planes = planes;
-    renderLens(lens, context);
-    return true;
+    return draw(context) ? DrawOutcome::drawn : DrawOutcome::stopped;
+}
+
+bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
+                            int16_t planes) {
+    const auto all = [&lens](RenderContext& c) {
+        renderLens(lens, c);
+        return true;
+    };
+    return drawIntoHostData(context, hostOutData, hostRowBytes, planes, all) != DrawOutcome::outOfMemory;
 }

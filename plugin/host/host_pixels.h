@@ -4,12 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "../model/flare_records.h"
 #include "../render/render_context.h"
 
+// True when pieces of this many planes are drawn through a staging copy.
+inline bool needsStaging(int16_t planes) { return planes > 0 && planes < 3; }
+
+enum class DrawOutcome { drawn, stopped, outOfMemory };
+
 // Sets the context's destination from the host buffer of the current piece
-// (width x height pixels of `planes` bytes) and renders the lens into it.
-// False only when the staging copy for narrow data cannot be allocated.
+// (its tile's pixels, `planes` bytes each) and calls draw(context), which
+// renders into the context's tile and returns false when it stopped early.
+// outOfMemory only when the staging copy for narrow data cannot be had.
+DrawOutcome drawIntoHostData(RenderContext& context, void* hostOutData, int32_t hostRowBytes, int16_t planes,
+                             const std::function<bool(RenderContext&)>& draw);
+
+// drawIntoHostData with the whole lens drawn at once. False only when the
+// staging copy cannot be allocated.
 bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
                             int16_t planes);

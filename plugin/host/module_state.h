@@ -12,3 +12,6 @@ extern void* gModuleInstance;
 extern FilterRecord* gFilterRecord;
 // The result code of the current call, written back to the host at its end.
 extern int16_t gResult;
+// Worker threads for the renders of Start: 0 means every hardware thread,
+// 1 renders on the host's thread alone. Set by BeamforgeSetRenderThreads.
+extern int32_t gRenderThreads;

@@ -1,10 +1,15 @@
 #include "render_driver.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include "../model/filter_parameters.h"
 #include "../render/render_context.h"
+#include "band_renderer.h"
 #include "host_pixels.h"
 #include "host_rect.h"
 #include "module_state.h"
@@ -42,22 +47,74 @@ void requestAllPlanes(FilterRecord& record) {
     record.maskRate = kFixedOne;
 }
 
-// Copies the delivered piece through and renders the lens over it.
-bool renderPiece(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
-    copySourceToDest(record);
-    return renderLensIntoHostData(parameters.lens, context, record.outData, record.outRowBytes, record.planes);
+enum class PieceOutcome { drawn, aborted, outOfMemory };
+
+// Copies the delivered piece through and renders the lens over it, on the
+// workers when there are any, else on the host's thread. Either way the
+// host's abortProc is asked (on this thread) about every
+// kAbortPollInterval while the piece takes long; an abort leaves the piece
+// as the plain source, with no half-drawn light.
+PieceOutcome renderPiece(FilterRecord& record, const Lens& lens, RenderContext& context, BandRenderer* bands) {
+    const auto abortAsked = [&record] { return record.abortProc && record.abortProc(); };
+    const bool staged = needsStaging(record.planes);
+    bool failed = false;
+    std::function<bool(RenderContext&)> draw;
+    if (bands) {
+        // Each band copies its own rows, except through a staging copy,
+        // which needs the whole piece first.
+        if (staged) copySourceToDest(record);
+        const int pieceTop = context.tileTop;
+        const auto copyRows = [&record, pieceTop](int top, int bottom) {
+            copySourceRowsToDest(record, top - pieceTop, bottom - pieceTop);
+        };
+        draw = [&](RenderContext& c) {
+            const WorkerPool::Outcome outcome =
+                bands->render(lens, c, staged ? std::function<void(int, int)>() : copyRows, abortAsked);
+            failed = outcome == WorkerPool::Outcome::failed;
+            return outcome == WorkerPool::Outcome::finished;
+        };
+    } else {
+        copySourceToDest(record);
+        draw = [&](RenderContext& c) {
+            auto nextPoll = std::chrono::steady_clock::now() + kAbortPollInterval;
+            for (int i = 0; i < lens.count; ++i) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= nextPoll) {
+                    if (abortAsked()) return false;
+                    nextPoll = now + kAbortPollInterval;
+                }
+                if (lens.elements[i].enabled) renderElement(lens.elements[i], c);
+            }
+            return true;
+        };
+    }
+    const DrawOutcome outcome = drawIntoHostData(context, record.outData, record.outRowBytes, record.planes, draw);
+    // A worker's job can only fail by running out of memory.
+    if (failed || outcome == DrawOutcome::outOfMemory) return PieceOutcome::outOfMemory;
+    if (outcome == DrawOutcome::stopped) {
+        copySourceToDest(record);
+        return PieceOutcome::aborted;
+    }
+    return PieceOutcome::drawn;
 }
 
-void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
+// Sets the result for a piece that did not finish; true when the run goes on.
+bool pieceDone(PieceOutcome outcome) {
+    if (outcome == PieceOutcome::outOfMemory) gResult = memFullErr;
+    return outcome == PieceOutcome::drawn;
+}
+
+void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderContext& context,
+                   BandRenderer* bands) {
     copyRect(record.outRect, record.filterRect);
     copyRect(record.inRect, record.outRect);
     gResult = record.advanceState();
     if (gResult != 0) return;
     applyFlareSettings(context, parameters);
-    if (!renderPiece(record, parameters, context)) gResult = memFullErr;
+    pieceDone(renderPiece(record, parameters.lens, context, bands));
 }
 
-void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context) {
+void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context, BandRenderer* bands) {
     const Rect area = record.filterRect;
     const int columns = (context.width + kTileSize - 1) / kTileSize;
     const int rows = (context.height + kTileSize - 1) / kTileSize;
@@ -79,12 +136,30 @@ void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderConte
             // An abort leaves the delivered tile untouched; the result stays 0.
             if (record.abortProc && record.abortProc()) return;
             if (record.progressProc) record.progressProc(i * columns + j, rows * columns);
-            if (!renderPiece(record, parameters, context)) {
-                gResult = memFullErr;
-                return;
-            }
+            if (!pieceDone(renderPiece(record, parameters.lens, context, bands))) return;
         }
     }
+}
+
+// Releases a context's scratch arrays on every way out of its scope.
+struct ScratchRelease {
+    RenderContext& context;
+    ~ScratchRelease() { releaseRenderContext(context); }
+};
+
+// The workers of this run, or none (one thread: the host's) when only one
+// is wanted or fewer than two can be had.
+std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
+    const int threads = renderThreadCount(gRenderThreads);
+    if (threads < 2) return nullptr;
+    std::unique_ptr<BandRenderer> bands;
+    try {
+        bands.reset(new BandRenderer(threads, context));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (bands->workers() < 2) bands.reset();
+    return bands;
 }
 
 void runWithTable(FilterRecord& record, uint8_t* table) {
@@ -117,12 +192,14 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
         gResult = memFullErr;
         return;
     }
+    ScratchRelease release{context};
+    // Declared after the context, so the workers are joined first.
+    const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     if (width * height <= kOnePassPixelLimit) {
-        renderOnePass(record, *parameters, context);
+        renderOnePass(record, *parameters, context, bands.get());
     } else {
-        renderTiled(record, *parameters, context);
+        renderTiled(record, *parameters, context, bands.get());
     }
-    releaseRenderContext(context);
 }
 
 }  // namespace
@@ -146,17 +223,20 @@ void startFilterRun() {
 }
 
 void copySourceToDest(const FilterRecord& record) {
-    const int rows = record.outRect.bottom - record.outRect.top;
+    copySourceRowsToDest(record, 0, record.outRect.bottom - record.outRect.top);
+}
+
+void copySourceRowsToDest(const FilterRecord& record, int firstRow, int endRow) {
     const int columns = record.outRect.right - record.outRect.left;
     const int planes = record.planes;
     const int sourceStep = record.inHiPlane - record.inLoPlane + 1;
     const uint8_t* in = static_cast<const uint8_t*>(record.inData);
     uint8_t* out = static_cast<uint8_t*>(record.outData);
-    if (!in || !out || planes <= 0) return;
-    for (int r = 0; r < rows; ++r) {
+    if (!in || !out || planes <= 0 || columns <= 0) return;
+    for (int r = firstRow; r < endRow; ++r) {
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
-        if (sourceStep == planes) {  // the same layout: one copy a row
+        if (sourceStep == planes) {
             std::memcpy(d, s, static_cast<size_t>(columns) * static_cast<size_t>(planes));
             continue;
         }

@@ -13,3 +13,6 @@ void startFilterRun();
 
 // Copies the current request's pixels from inData to outData.
 void copySourceToDest(const FilterRecord& record);
+
+// The same for rows firstRow .. endRow - 1 of the request only.
+void copySourceRowsToDest(const FilterRecord& record, int firstRow, int endRow);

@@ -37,7 +37,9 @@ inline void lightPixel(RenderContext& context, int32_t column, int32_t row, doub
     const uint8_t* table = context.table;
     const double channels[3] = {q * light.red, q * light.green, q * light.blue};
     for (int k = 0; k < 3; ++k) {
-        const int v = channels[k] >= 255.0 ? 255 : static_cast<int>(channels[k]);
+        // No coverage times an infinite light is NaN: no light, like any
+        // other zero coverage, and never an index outside the table.
+        const int v = channels[k] >= 255.0 ? 255 : channels[k] > 0.0 ? static_cast<int>(channels[k]) : 0;
         bytes[k] = table[bytes[k] * 256 + v];
     }
 }
@@ -73,6 +75,10 @@ inline RayLight fadedLight(const RaySegment& segment, float fadeLength, int32_t 
             positiveOrZero(a * segment.blue)};
 }
 
+// A start or a slope that is not finite puts the cross position at an
+// infinity or NaN from the first step on, where no pixel lies: such
+// strokes are not walked at all.
+//
 // Steps the counter c from trunc(start + 1) while c <= end, advancing the
 // float position p by slope before each use. Steps beyond the tile's end
 // (limit) draw nothing, so the walk stops there; steps before its start
@@ -124,6 +130,31 @@ bool strokeMissesTile(float a0, float a1, float b0, float b1, int32_t first, int
     return high < crossFirst || low >= crossLimit;
 }
 
+// Narrows the counters [first, limit) of a walk to those whose cross
+// position can come near [crossFirst, crossLimit): the steps before them
+// are then taken in bulk and those after them not at all, since neither
+// lights a pixel of the tile. The same drift margin as above, and a few
+// cells more for the counter's offset from the line and the stroke's width.
+// So a band of a few rows no longer pays for every column of a shallow
+// stroke.
+void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, int32_t crossFirst,
+                        int32_t crossLimit, int32_t& first, int32_t& limit) {
+    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f) || !(slope != 0.0) || !std::isfinite(slope)) return;
+    const double steps = double(a1) - a0 + 2.0;
+    const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
+    const double margin = steps * largest * (1.0 / 8388608.0) + 6.0;
+    // After k steps the position is b0 + k * slope (within the margin), at
+    // counter c0 + k - 1.
+    const double c0 = truncPinned(static_cast<double>(a0) + 1.0);
+    const double kAtLow = (crossFirst - margin - double(b0)) / slope;
+    const double kAtHigh = (crossLimit + margin - double(b0)) / slope;
+    const double from = c0 - 2.0 + std::floor(std::min(kAtLow, kAtHigh));
+    const double to = c0 + std::ceil(std::max(kAtLow, kAtHigh));  // last counter to visit
+    if (!(from > first) && !(to + 1.0 < limit)) return;
+    if (from > first) first = from >= limit ? limit : static_cast<int32_t>(from);
+    if (to + 1.0 < limit) limit = to + 1.0 <= first ? first : static_cast<int32_t>(to + 1.0);
+}
+
 }  // namespace
 
 void drawRay(const RaySegment& segment, RenderContext& context) {
@@ -165,7 +196,10 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             return;
         const double divisor = double(x1) - x0;
         const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
-        walk(x0, x1, y0, slope, context.tileLeft, context.tileRight, [&](int32_t column, float y) {
+        if (!std::isfinite(slope) || !std::isfinite(y0)) return;  // no finite row to light
+        int32_t first = context.tileLeft, limit = context.tileRight;
+        narrowToCrossRange(x0, x1, y0, y1, slope, context.tileTop, context.tileBottom, first, limit);
+        walk(x0, x1, y0, slope, first, limit, [&](int32_t column, float y) {
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(y, halfWidth, [&](int32_t row, double coverage) {
@@ -182,7 +216,10 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             return;
         const double divisor = double(y1) - y0;
         const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
-        walk(y0, y1, x0, slope, context.tileTop, context.tileBottom, [&](int32_t row, float x) {
+        if (!std::isfinite(slope) || !std::isfinite(x0)) return;  // no finite column to light
+        int32_t first = context.tileTop, limit = context.tileBottom;
+        narrowToCrossRange(y0, y1, x0, x1, slope, context.tileLeft, context.tileRight, first, limit);
+        walk(y0, y1, x0, slope, first, limit, [&](int32_t row, float x) {
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(x, halfWidth, [&](int32_t column, double coverage) {

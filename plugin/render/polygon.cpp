@@ -110,10 +110,13 @@ bool findShadedSpan(const ShadedPolygon& polygon, float y, double& left, double&
     for (int e = 0; e < 2; ++e) {
         const double t = crossingFraction(polygon, edges[e], y);
         x[e] = crossingX(polygon, edges[e], t);
+        // A crossing lies within its edge (0 < t <= 1); only non-finite
+        // vertices give a t outside it, whose colour is then the start's.
+        const double along = t >= 0.0 ? (t <= 1.0 ? t : 1.0) : 0.0;
         const uint8_t* from = polygon.vertices[polygon.edgeFrom[edges[e]]].color;
         const uint8_t* to = polygon.vertices[polygon.edgeTo[edges[e]]].color;
         for (int k = 0; k < 4; ++k) {
-            color[e][k] = static_cast<uint8_t>(static_cast<int32_t>((to[k] - from[k]) * t + from[k]));
+            color[e][k] = static_cast<uint8_t>(static_cast<int32_t>((to[k] - from[k]) * along + from[k]));
         }
     }
     const int l = x[0] < x[1] ? 0 : 1;

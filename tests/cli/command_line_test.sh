@@ -29,6 +29,12 @@ if command -v script >/dev/null 2>&1; then
     script -qec "$beamforge render $work/tty.png" /dev/null >"$work/tty" 2>&1
     grep -q "rendering \[" "$work/tty" || { echo "FAIL: no progress bar on a terminal"; failures=$((failures + 1)); }
 fi
+expect 0 "one thread" "$beamforge" render --threads 1 "$work/one.png"
+expect 0 "three threads" "$beamforge" render --threads 3 "$work/three.png"
+cmp -s "$work/one.png" "$work/three.png" && cmp -s "$work/one.png" "$work/default.png" ||
+    { echo "FAIL: the thread count changed the image"; failures=$((failures + 1)); }
+expect 2 "thread count out of range" "$beamforge" render --threads 0 "$work/x.png"
+grep -q -- "--threads" "$work/err" || { echo "FAIL: message does not name --threads"; failures=$((failures + 1)); }
 expect 2 "no output named" "$beamforge" render
 expect 2 "brightness out of range" "$beamforge" render --brightness 900 "$work/x.png"
 grep -q -- "--brightness" "$work/err" || { echo "FAIL: message does not name --brightness"; failures=$((failures + 1)); }

@@ -4,13 +4,20 @@
 #include "../../pluginhost/plugin_module.h"
 
 CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
-                               const std::function<void(FilterParameters&)>& configure) {
+                               const std::function<void(FilterParameters&)>& configure, int threads) {
     CrossBytes bytes;
     PluginModule module = loadPluginModule(defaultPluginPath());
     if (!module.entry) {
         bytes.assign(module.error.begin(), module.error.end());
         return bytes;
     }
+    if (!module.setRenderThreads) {
+        const std::string error = "the module cannot be told how many threads to use";
+        bytes.assign(error.begin(), error.end());
+        unloadPluginModule(module);
+        return bytes;
+    }
+    module.setRenderThreads(threads);
     {
         PluginHost host(module.entry);
         HostImage image;
@@ -35,6 +42,7 @@ CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
         appendBytes(bytes, result);
         bytes.insert(bytes.end(), host.image().pixels.begin(), host.image().pixels.end());
     }
+    module.setRenderThreads(0);
     unloadPluginModule(module);
     return bytes;
 }

@@ -10,5 +10,6 @@
 // Renders over a patterned width x height image with `planes` bytes per
 // pixel, after `configure` has adjusted the default parameter block; returns
 // the result code followed by the image bytes.
+// threads: the module's render threads (0: every hardware thread).
 CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
-                               const std::function<void(FilterParameters&)>& configure = {});
+                               const std::function<void(FilterParameters&)>& configure = {}, int threads = 0);

@@ -101,6 +101,8 @@ TEST(Driver, ReportsProgressBeforeEachTile) {
 
 TEST(Driver, OnePassReportsNoProgressAndAsksNoAbort) {
     RepeatRun run(640, 640);
+    // A quick piece: only a long one asks about an abort while it renders.
+    run.params().lens.count = 0;
     ASSERT_EQ(run.host.runFilter(false), 0);
     for (const HostEvent& e : run.host.events()) {
         EXPECT_NE(e.kind, HostEvent::progress);

@@ -4,13 +4,16 @@
 // catches reads outside any array), and skipped elements draw nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "../../plugin/model/element_defaults.h"
 #include "../../plugin/model/element_types.h"
+#include "../../plugin/model/filter_parameters.h"
 #include "../support/render_area.h"
+#include "../support/stranger_lenses.h"
 
 using test_support::RenderArea;
 
@@ -160,5 +163,59 @@ TEST(LensRobustness, WholeLensIsTheSameInOnePieceAndInTiles) {
             },
             false))
             << planes << " planes";
+    }
+}
+
+// Global values no dialog can set (a damaged parameter block): negative,
+// astronomic and non-finite brightness and scale, far and non-finite
+// centres. Every type renders without a write outside its tile.
+TEST(LensRobustness, EveryTypeSurvivesGlobalValuesOutsideTheDialogsRanges) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float brightnesses[] = {-1e30f, -3.0f, 1e30f, inf, -inf, nan};
+    const float scales[] = {-50.05f, 1e30f, -1e30f, inf, nan, 0.0f};
+    const float centres[][2] = {{-41.18f, 51.47f}, {1e30f, -1e30f}, {nan, 3.0f}, {inf, -inf}, {0.3f, 0.4f}};
+    const Lens lens = everyTypeLens();
+    for (const float brightness : brightnesses) {
+        for (const float scale : scales) {
+            for (const auto& centre : centres) {
+                for (int16_t planes : {int16_t(3), int16_t(4)}) {
+                    FilterParameters block;
+                    std::memset(&block, 0, sizeof block);
+                    setDefaultParameters(block);
+                    block.brightness = brightness;
+                    block.scale = scale;
+                    block.centerFracX = centre[0];
+                    block.centerFracY = centre[1];
+                    RenderArea area(79, 61, planes);
+                    applyFlareSettings(area.context(), block);
+                    area.setTile(11, 7, 60, 50);
+                    for (int i = 0; i < lens.count; ++i) {
+                        renderElement(lens.elements[i], area.context());
+                        ASSERT_TRUE(area.guardsIntact())
+                            << findElementType(lens.elements[i].type)->listText << ", brightness " << brightness
+                            << ", scale " << scale << ", centre " << centre[0] << "," << centre[1] << ", " << planes
+                            << " planes";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Elements from a stranger's preset file or a damaged block that once kept
+// a small image busy for minutes: their work is bounded now. The limit is
+// far above what they take (the benchmark has the figures) and far below
+// what they took.
+TEST(LensRobustness, StrangersLensesOnSmallImagesFinishWithinSeconds) {
+    for (const stranger_lenses::StrangerLens& s : stranger_lenses::all()) {
+        FilterParameters block = s.block;
+        RenderArea area(s.width, s.height, 3);
+        applyFlareSettings(area.context(), block);
+        const auto start = std::chrono::steady_clock::now();
+        renderLens(block.lens, area.context());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0) << s.name;
+        EXPECT_TRUE(area.guardsIntact()) << s.name;
     }
 }

@@ -150,3 +150,27 @@ TEST(LightRay, TiledRenderEqualsTheWholeRender) {
         }
     }
 }
+
+// Bands one or three rows high (and columns one wide) across a wide area:
+// long, shallow and steep strokes, far-off starts and large coordinates,
+// where the walk skips every step that cannot reach the band.
+TEST(LightRay, ThinBandsEqualTheWholeRender) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const auto draw = [&](RenderContext& c) {
+        seed = 12345;
+        for (int i = 0; i < 60; ++i) {
+            const float x0 = next(-3000.0f, 4000.0f), y0 = next(-400.0f, 500.0f);
+            const float x1 = next(-3000.0f, 4000.0f), y1 = next(-400.0f, 500.0f);
+            drawRay(ray(x0, y0, x1, y1, static_cast<int16_t>(1 + (i & 1))), c);
+        }
+        drawRay(ray(-20000.5f, 3.25f, 30000.0f, 90.75f), c);  // 50000 columns, 88 rows
+        drawRay(ray(1200.0f, -9000.0f, 1230.0f, 9000.0f, 2), c);
+    };
+    EXPECT_TRUE(test_support::sameWholeAndTiled(1500, 100, 3, 1500, 1, draw));
+    EXPECT_TRUE(test_support::sameWholeAndTiled(1500, 100, 4, 1500, 3, draw));
+    EXPECT_TRUE(test_support::sameWholeAndTiled(1500, 100, 3, 1, 100, draw));
+}

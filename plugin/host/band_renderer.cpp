@@ -1,0 +1,76 @@
+#include "band_renderer.h"
+
+#include <new>
+#include <thread>
+
+namespace {
+
+// Below this many rows a band's fixed cost (profile set-up, strokes walked
+// across the width) outweighs what another worker gains.
+constexpr int kMinBandRows = 16;
+
+}  // namespace
+
+int renderThreadCount(int requested) {
+    int n = requested;
+    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    if (n <= 0) n = 1;
+    return n > kMaxRenderThreads ? kMaxRenderThreads : n;
+}
+
+int bandCount(int rows, int workers) {
+    int bands = rows / kMinBandRows;
+    if (bands > workers) bands = workers;
+    return bands < 1 ? 1 : bands;
+}
+
+BandRenderer::BandRenderer(int threads, const RenderContext& area) {
+    try {
+        scratch_.reserve(static_cast<size_t>(threads));
+        for (int i = 0; i < threads; ++i) {
+            RenderContext c = {};
+            if (!initRenderContext(c, area.height, area.width, area.table)) break;
+            scratch_.push_back(c);
+        }
+        if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
+    } catch (const std::bad_alloc&) {
+        pool_.reset();
+    }
+}
+
+BandRenderer::~BandRenderer() {
+    pool_.reset();
+    for (RenderContext& c : scratch_) releaseRenderContext(c);
+}
+
+WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
+                                         const std::function<void(int top, int bottom)>& copyRows,
+                                         const WorkerPool::Poll& poll) {
+    const int top = piece.tileTop;
+    const int rows = piece.tileBottom - piece.tileTop;
+    const int bands = bandCount(rows, workers());
+    WorkerPool& pool = *pool_;
+    const WorkerPool::Job job = [&](int band, int worker) {
+        RenderContext c = piece;
+        const RenderContext& own = scratch_[static_cast<size_t>(worker)];
+        c.profileR = own.profileR;
+        c.profileG = own.profileG;
+        c.profileB = own.profileB;
+        c.profileTemp = own.profileTemp;
+        c.scratchLength = own.scratchLength;
+        // Equal bands, the first ones a row taller where rows do not divide.
+        const int base = rows / bands, extra = rows % bands;
+        const int first = top + band * base + (band < extra ? band : extra);
+        const int end = first + base + (band < extra ? 1 : 0);
+        c.tileTop = static_cast<int16_t>(first);
+        c.tileBottom = static_cast<int16_t>(end);
+        c.outData = piece.outData + static_cast<ptrdiff_t>(first - top) * piece.outRowBytes;
+        if (copyRows) copyRows(first, end);
+        for (int i = 0; i < lens.count; ++i) {
+            if (pool.stopRequested()) return;
+            const FlareElement& element = lens.elements[i];
+            if (element.enabled) renderElement(element, c);
+        }
+    };
+    return pool.run(bands, job, poll, kAbortPollInterval);
+}

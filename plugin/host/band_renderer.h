@@ -1,0 +1,52 @@
+// Renders a piece (the one pass or a tile) as horizontal bands on a pool of
+// workers. Each band is drawn exactly as a tile of those rows would be: a
+// render context of its own with its own scratch arrays, the run's blend
+// table shared read-only, so the bytes are those of one thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "../model/flare_records.h"
+#include "../render/render_context.h"
+#include "worker_pool.h"
+
+// More threads than this bring nothing on 640-row tiles.
+constexpr int kMaxRenderThreads = 32;
+// The waiting thread asks the host about an abort this often.
+constexpr std::chrono::milliseconds kAbortPollInterval{50};
+
+// The number of workers for a requested count: 0 means every hardware
+// thread; the result lies in 1 .. kMaxRenderThreads.
+int renderThreadCount(int requested);
+
+class BandRenderer {
+public:
+    // Up to `threads` workers, each with scratch arrays for the render area
+    // of `area`; fewer when threads or memory run short (workers() says).
+    BandRenderer(int threads, const RenderContext& area);
+    ~BandRenderer();  // joins the workers, then releases their scratch
+    BandRenderer(const BandRenderer&) = delete;
+    BandRenderer& operator=(const BandRenderer&) = delete;
+
+    int workers() const { return pool_ ? pool_->size() : 0; }
+
+    // Renders the lens into the piece that `piece` describes (its tile,
+    // destination and settings). Each band first calls copyRows(top,
+    // bottom) for its rows (render-area rows; may be empty), then draws the
+    // enabled elements in order, checking for a stop between elements.
+    // poll runs on the calling thread every kAbortPollInterval.
+    WorkerPool::Outcome render(const Lens& lens, const RenderContext& piece,
+                               const std::function<void(int top, int bottom)>& copyRows,
+                               const WorkerPool::Poll& poll);
+
+private:
+    std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+// The bands of `rows` rows for `workers` workers: their count, none
+// thinner than is worth a band of its own.
+int bandCount(int rows, int workers);

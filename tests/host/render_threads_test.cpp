@@ -1,0 +1,216 @@
+// Start on worker threads: the same bytes as one thread for any number of
+// workers, no thread left behind on any way out of the run, and an abort
+// that arrives while a long piece renders.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../../plugin/model/element_defaults.h"
+#include "../../plugin/model/element_types.h"
+#include "../../plugin/model/filter_parameters.h"
+#include "../../pluginhost/plugin_module.h"
+#include "../render/field_extremes.h"
+#include "../support/host_fixtures.h"
+
+namespace {
+
+using Configure = std::function<void(FilterParameters&)>;
+
+void setRenderThreads(int32_t count) { loadPluginModule("").setRenderThreads(count); }
+
+// Restores the default (every hardware thread) after each test.
+class Threads : public ::testing::Test {
+protected:
+    void TearDown() override { setRenderThreads(0); }
+};
+
+// Threads of this process, from the kernel's list.
+int threadsNow() {
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ++n;
+        closedir(dir);
+    }
+    return n;
+}
+
+struct HostRun {
+    HostRun(int width, int height, int16_t planes) : host(linkedEntryPoint()) {
+        host.setImage(patternImage(width, height, planes));
+        host.call(filterSelectorParameters);
+        params().showDialog = 0;
+    }
+    FilterParameters& params() { return *static_cast<FilterParameters*>(host.parameters()); }
+    int requests() const {
+        int n = 0;
+        for (const HostEvent& e : host.events()) n += e.kind == HostEvent::advanceState;
+        return n;
+    }
+    PluginHost host;
+};
+
+std::vector<uint8_t> render(int threads, int width, int height, int16_t planes, const Configure& configure) {
+    setRenderThreads(threads);
+    HostRun run(width, height, planes);
+    if (configure) configure(run.params());
+    const int16_t result = run.host.runFilter(false);
+    std::vector<uint8_t> bytes = run.host.image().pixels;
+    bytes.push_back(static_cast<uint8_t>(result));
+    bytes.push_back(static_cast<uint8_t>(result >> 8));
+    return bytes;
+}
+
+void everyType(FilterParameters& p) {
+    p.lens.count = 0;
+    for (const ElementTypeInfo& t : kElementTypes) setDefaultElement(t.code, p.lens.elements[p.lens.count++]);
+    p.centerFracX = 0.3f;
+    p.centerFracY = 0.35f;
+}
+
+// Every type with one of the extreme field sets, anamorphic on every other.
+Configure extremes(const field_extremes::Variant& v) {
+    return [&v](FilterParameters& p) {
+        everyType(p);
+        for (int i = 0; i < p.lens.count; ++i) {
+            v.change(p.lens.elements[i]);
+            p.lens.elements[i].anamorphic = static_cast<uint8_t>(i & 1);
+        }
+        p.centerFracX = 0.1f;
+        p.centerFracY = 0.8f;
+    };
+}
+
+struct Area {
+    int width, height;
+    int16_t planes;
+    const char* name;
+};
+
+// One pass (with an odd height, so bands differ by a row) and tiled, in
+// 3 and 4 planes; the tiled areas end in partial tiles.
+const Area kAreas[] = {{480, 347, 3, "one pass, RGB"},
+                       {330, 250, 4, "one pass, 4 planes"},
+                       {1000, 700, 3, "tiled, RGB"},
+                       {700, 900, 4, "tiled, 4 planes"}};
+
+testing::AssertionResult sameForEveryThreadCount(const Area& a, const Configure& configure) {
+    const std::vector<uint8_t> one = render(1, a.width, a.height, a.planes, configure);
+    for (int threads : {2, 3, 7, 0}) {
+        const std::vector<uint8_t> many = render(threads, a.width, a.height, a.planes, configure);
+        if (many == one) continue;
+        size_t i = 0;
+        while (i < one.size() && one[i] == many[i]) ++i;
+        return testing::AssertionFailure() << a.name << ", " << (threads ? std::to_string(threads) : "all")
+                                           << " threads: byte " << i << " of " << one.size() << " differs";
+    }
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(Threads, DefaultAndEveryTypeLensAreTheSameBytesOnAnyNumberOfThreads) {
+    for (const Area& a : kAreas) {
+        EXPECT_TRUE(sameForEveryThreadCount(a, {})) << "default lens";
+        EXPECT_TRUE(sameForEveryThreadCount(a, everyType)) << "every type";
+    }
+}
+
+TEST_F(Threads, ExtremeFieldsAreTheSameBytesOnAnyNumberOfThreads) {
+    // A small area (four bands), since some of these fields make their
+    // element slow. The largest counts are left out: their element work is
+    // unbounded for now and would cost minutes here.
+    const Area small{128, 64, 4, "one pass, 4 planes"};
+    for (const field_extremes::Variant& v : field_extremes::kVariants) {
+        if (std::string(v.name) == "largest shorts") continue;
+        EXPECT_TRUE(sameForEveryThreadCount(small, extremes(v))) << v.name;
+    }
+}
+
+TEST_F(Threads, GrayImagesAreTheSameBytesOnAnyNumberOfThreads) {
+    for (int16_t planes : {1, 2})
+        EXPECT_TRUE(sameForEveryThreadCount({700, 620, planes, "tiled, gray"}, everyType)) << planes;
+}
+
+// Every way out of a run with workers: nothing more requested, the result
+// as on one thread, and no thread left behind.
+TEST_F(Threads, EveryEarlyEndJoinsTheWorkers) {
+    // A first run with workers, so threads of the runtime's own (a
+    // sanitizer's) are already there.
+    render(0, 700, 700, 3, {});
+    const int before = threadsNow();
+    for (int threads : {1, 0}) {
+        setRenderThreads(threads);
+        {
+            HostRun run(1300, 1300, 3);  // 3 x 3 tiles; abort once the fifth is delivered
+            run.host.abortFromRequest = 5;
+            EXPECT_EQ(run.host.runFilter(false), 0);
+            EXPECT_EQ(run.requests(), 5);
+            EXPECT_EQ(threadsNow(), before) << threads << " threads, abort";
+        }
+        {
+            HostRun run(1300, 1300, 3);
+            run.host.failAdvanceOnCall = 4;
+            run.host.advanceFailure = -4321;
+            EXPECT_EQ(run.host.runFilter(false), -4321);
+            EXPECT_EQ(run.requests(), 5);
+            EXPECT_EQ(threadsNow(), before) << threads << " threads, advanceState error";
+        }
+        {
+            // A host call-back that throws: the entry point turns it into a
+            // result, after the workers are gone.
+            HostRun run(1300, 1300, 3);
+            run.host.onProgress = [](int32_t done, int32_t) {
+                if (done == 4) throw std::runtime_error("host failure");
+            };
+            EXPECT_EQ(run.host.runFilter(false), memFullErr);
+            EXPECT_EQ(run.requests(), 5);
+            EXPECT_EQ(threadsNow(), before) << threads << " threads, exception";
+        }
+        {
+            HostRun run(1000, 700, 3);
+            EXPECT_EQ(run.host.runFilter(false), 0);
+            EXPECT_EQ(threadsNow(), before) << threads << " threads, finished run";
+        }
+    }
+}
+
+// A piece that takes seconds on one thread: the host is asked about an
+// abort while it renders, and an abort ends the run at once with result 0,
+// nothing more requested and the piece left as the plain source.
+TEST_F(Threads, AbortArrivesDuringALongPiece) {
+    const Configure slow = [](FilterParameters& p) {
+        p.lens.count = 100;
+        for (FlareElement& e : p.lens.elements) setDefaultElement(kRandomFan, e);
+    };
+    struct Case {
+        int width, height, abortQuery;
+    };
+    // One pass (no abort query between tiles), and the first of 2 tiles
+    // (its between-tiles query answered no, the next one yes).
+    for (const Case c : {Case{640, 640, 0}, Case{700, 640, 1}}) {
+        for (int threads : {1, 0}) {
+            setRenderThreads(threads);
+            HostRun run(c.width, c.height, 3);
+            slow(run.params());
+            run.host.abortOnQuery = c.abortQuery;
+            const HostImage source = run.host.image();
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(run.host.runFilter(false), 0);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(run.requests(), 1) << threads;
+            int queries = 0;
+            for (const HostEvent& e : run.host.events()) queries += e.kind == HostEvent::abortQuery;
+            EXPECT_EQ(queries, c.abortQuery + 1) << threads << " threads: asked after the abort";
+            EXPECT_EQ(run.host.image().pixels, source.pixels) << threads << " threads: light left in the piece";
+            // The whole piece takes seconds; stopping comes within an element.
+            EXPECT_LT(seconds, 1.5) << threads << " threads";
+        }
+    }
+}
