@@ -10,3 +10,7 @@
 // many at once as there are cores; the Windows build runs them in turn.
 // Each job prints its own messages.
 int runParallelJobs(int count, const std::function<int(int)>& job);
+
+// The cores each of `count` jobs may use while they run side by side
+// (0: all of them, as the jobs run in turn).
+int coresPerParallelJob(int count);

@@ -75,6 +75,11 @@ void printLines(Worker& worker, ProgressBar& bar, bool all) {
 
 }  // namespace
 
+int coresPerParallelJob(int count) {
+    const int cores = coreCount();
+    return std::max(1, cores / std::max(1, std::min(count, cores)));
+}
+
 int runParallelJobs(int count, const std::function<int(int)>& job) {
     const int slots = std::min(count, coreCount());
     std::vector<Worker> workers(static_cast<size_t>(slots));

@@ -1,6 +1,8 @@
 #include "parallel_jobs.h"
 #include "progress_bar.h"
 
+int coresPerParallelJob(int) { return 0; }
+
 int runParallelJobs(int count, const std::function<int(int)>& job) {
     ProgressBar bar(true, "file");
     int failed = 0;

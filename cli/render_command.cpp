@@ -124,8 +124,10 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     }
     RenderJob quiet = job;
     quiet.showProgress = false;
-    quiet.encode.threads = 1;  // the files already share the cores
-    if (!args.threadsSet) quiet.threads = 1;
+    // The files share the cores: each renders and encodes on its part of them.
+    const int cores = coresPerParallelJob(static_cast<int>(items.size()));
+    quiet.encode.threads = cores;
+    if (quiet.threads == 0) quiet.threads = cores;
     const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
@@ -144,12 +146,12 @@ int runRender(const RenderArguments& args) {
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
     RenderJob job;
     std::string error;
-    if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
-        return fail(kExitUsage, error);
     if (args.threadsSet && (args.threads < 1 || args.threads > kMostThreads))
         return fail(kExitUsage, "--threads must be 1 to " + std::to_string(kMostThreads) + ", not " +
                                     std::to_string(args.threads));
     job.threads = args.threads;
+    if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
+        return fail(kExitUsage, error);
     job.plugin = args.plugin;
     job.dialog = args.dialog;
     job.settingsOut = args.settingsOut;

@@ -13,11 +13,11 @@ struct RenderJob {
     FlareOptions options;
     const Lens* lens = nullptr;  // null: the default lens, or options.elementType's element
     std::string plugin;          // the module to load; empty: the build's own
+    int threads = 0;             // threads that render; 0: every hardware thread
     EncodeSettings encode;
     bool showProgress = true;    // the tile progress bar (off inside a batch)
     bool dialog = false;         // show the flare dialog first, as an editor's first run does
     std::string settingsOut;     // after the run, the stored settings as JSON into this file
-    int threads = 0;             // threads that render a piece; 0: every hardware thread
 };
 
 // Flares `input` (empty: the built-in backdrop) into `output`, written as
