@@ -11,6 +11,7 @@
 #include "lens_io.h"
 #include "parallel_jobs.h"
 #include "render_job.h"
+#include "settings_report.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr int kMostThreads = 64;
 
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
-    std::string center, color, element, lens, plugin;
+    std::string center, color, element, lens, plugin, settingsOut;
+    bool dialog = false;  // run as an editor's first run: the flare dialog first
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
     int threads = 0;  // 0: every hardware thread
@@ -151,6 +153,10 @@ int runRender(const RenderArguments& args) {
     if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
         return fail(kExitUsage, error);
     job.plugin = args.plugin;
+    job.dialog = args.dialog;
+    job.settingsOut = args.settingsOut;
+    if (batch && (args.dialog || !args.settingsOut.empty()))
+        return fail(kExitUsage, "--dialog and --save-settings take one OUTPUT, not --output-dir");
 
     ImageFormat format = ImageFormat::kPng;
     if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
@@ -212,6 +218,9 @@ void addRenderCommand(CLI::App& app) {
     render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");
+    render->add_flag("--dialog", args->dialog,
+                     "Show the flare dialog over the image first, as an editor's first run does; "
+                     "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
     render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)");
     render->add_option("--output-dir", args->outputDir,
@@ -221,6 +230,8 @@ void addRenderCommand(CLI::App& app) {
                        "With --output-dir: write every file as png, jpg, tif or bmp (default: the input's type)");
     render->formatter(std::make_shared<RenderHelpFormatter>());
     render->footer(kRenderHelpFooter);
+    render->add_option("--save-settings", args->settingsOut,
+                       "After the run, write the stored settings (brightness, scale, centre, colour) to FILE as JSON");
     render->callback([args]() {
         const int code = runRender(*args);
         if (code != kExitOk) throw CLI::RuntimeError(code);

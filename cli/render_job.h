@@ -16,6 +16,8 @@ struct RenderJob {
     int threads = 0;             // threads that render; 0: every hardware thread
     EncodeSettings encode;
     bool showProgress = true;    // the tile progress bar (off inside a batch)
+    bool dialog = false;         // show the flare dialog first, as an editor's first run does
+    std::string settingsOut;     // after the run, the stored settings as JSON into this file
 };
 
 // Flares `input` (empty: the built-in backdrop) into `output`, written as

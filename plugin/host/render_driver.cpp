@@ -58,18 +58,20 @@ PieceOutcome renderPiece(FilterRecord& record, const Lens& lens, RenderContext& 
     const auto abortAsked = [&record] { return record.abortProc && record.abortProc(); };
     const bool staged = needsStaging(record.planes);
     bool failed = false;
-    std::function<bool(RenderContext&)> draw;
-    if (bands) {
-        // Each band copies its own rows, except through a staging copy,
-        // which needs the whole piece first.
-        if (staged) copySourceToDest(record);
-        const int pieceTop = context.tileTop;
-        const auto copyRows = [&record, pieceTop](int top, int bottom) {
+    // Each band copies its own rows, except through a staging copy, which
+    // needs the whole piece first.
+    const int pieceTop = context.tileTop;
+    std::function<void(int, int)> copyRows;
+    if (!staged) {
+        copyRows = [&record, pieceTop](int top, int bottom) {
             copySourceRowsToDest(record, top - pieceTop, bottom - pieceTop);
         };
+    }
+    std::function<bool(RenderContext&)> draw;
+    if (bands) {
+        if (staged) copySourceToDest(record);
         draw = [&](RenderContext& c) {
-            const WorkerPool::Outcome outcome =
-                bands->render(lens, c, staged ? std::function<void(int, int)>() : copyRows, abortAsked);
+            const WorkerPool::Outcome outcome = bands->render(lens, c, copyRows, abortAsked);
             failed = outcome == WorkerPool::Outcome::failed;
             return outcome == WorkerPool::Outcome::finished;
         };
@@ -150,7 +152,10 @@ struct ScratchRelease {
 // The workers of this run, or none (one thread: the host's) when only one
 // is wanted or fewer than two can be had.
 std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
-    const int threads = renderThreadCount(gRenderThreads);
+    // No more workers than the tallest piece has bands.
+    const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
+    const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
+    const int threads = bandCount(tallest, renderThreadCount(gRenderThreads));
     if (threads < 2) return nullptr;
     std::unique_ptr<BandRenderer> bands;
     try {
@@ -210,16 +215,23 @@ void startFilterRun() {
         gResult = 1;
         return;
     }
-    uint8_t* table = static_cast<uint8_t*>(std::malloc(kScreenTableSize));
-    if (table) {
-        buildScreenTable(table);
-        runWithTable(record, table);
+    // The table is released and the rectangles are left empty on every
+    // way out, also when a host call-back throws.
+    struct RunEnd {
+        FilterRecord& record;
+        uint8_t* table;
+        ~RunEnd() {
+            std::free(table);
+            setRect(record.inRect, 0, 0, 0, 0);
+            setRect(record.outRect, 0, 0, 0, 0);
+        }
+    } end{record, static_cast<uint8_t*>(std::malloc(kScreenTableSize))};
+    if (end.table) {
+        buildScreenTable(end.table);
+        runWithTable(record, end.table);
     } else {
         gResult = memFullErr;
     }
-    std::free(table);
-    setRect(record.inRect, 0, 0, 0, 0);
-    setRect(record.outRect, 0, 0, 0, 0);
 }
 
 void copySourceToDest(const FilterRecord& record) {
@@ -236,7 +248,7 @@ void copySourceRowsToDest(const FilterRecord& record, int firstRow, int endRow) 
     for (int r = firstRow; r < endRow; ++r) {
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
-        if (sourceStep == planes) {
+        if (sourceStep == planes) {  // the same layout: one copy a row
             std::memcpy(d, s, static_cast<size_t>(columns) * static_cast<size_t>(planes));
             continue;
         }
