@@ -122,12 +122,29 @@ int runDefault(const std::string& output) {
     return kExitOk;
 }
 
+// A preset file keeps no enabled flag (every loaded element is enabled):
+// say which elements will come back enabled, so the change is not silent.
+void noteDisabledElements(const Lens& lens, const std::string& output) {
+    std::string disabled;
+    int count = 0;
+    for (int32_t i = 0; i < lens.count; ++i) {
+        if (lens.elements[i].enabled) continue;
+        disabled += (count++ ? ", " : "") + std::to_string(i);
+    }
+    if (count == 0) return;
+    std::fprintf(stderr,
+                 "beamforge: note: %s keeps no enabled flag; disabled element%s %s will load enabled "
+                 "(keep the lens as JSON to keep them disabled)\n",
+                 output.c_str(), count > 1 ? "s" : "", disabled.c_str());
+}
+
 int runConvert(const std::string& input, const std::string& output) {
     std::string error;
     if (!checkKind(input, error) || !checkKind(output, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
     if (!loadLensForCommandLine(input, *lens, error)) return fail(kExitBadInput, error);
     if (!saveLensForCommandLine(output, *lens, error)) return fail(kExitBadOutput, error);
+    if (lensFileKindOf(output) == LensFileKind::kPreset) noteDisabledElements(*lens, output);
     return kExitOk;
 }
 

@@ -163,3 +163,21 @@ TEST(LensCommandsTest, FailuresExitWithTheirCodeAndSayWhy) {
 }
 
 }  // namespace
+
+// Found by the lens JSON fuzzer: a preset file keeps no enabled flag, so a
+// disabled element converted to .bmf comes back enabled. The conversion
+// still writes the file, and says so.
+TEST(LensCommandsTest, ConvertingDisabledElementsToAPresetSaysTheyWillLoadEnabled) {
+    LensTestFolder folder;
+    const std::string json = folder.file("off.json"), bmf = folder.file("off.bmf");
+    const std::string text =
+        "{\"elements\": [{\"type\": 0}, {\"type\": 2, \"enabled\": 0}, {\"type\": 3, \"enabled\": 0}]}";
+    writeBytes(json, std::vector<uint8_t>(text.begin(), text.end()));
+    const CommandResult converted = runBeamforge({"lens", "convert", json, bmf});
+    EXPECT_EQ(converted.code, kExitOk);
+    EXPECT_NE(converted.err.find("keeps no enabled flag; disabled elements 1, 2 will load enabled"), std::string::npos)
+        << converted.err;
+    const CommandResult quiet = runBeamforge({"lens", "convert", bmf, folder.file("back.json")});
+    EXPECT_EQ(quiet.code, kExitOk);
+    EXPECT_EQ(quiet.err, "");
+}
