@@ -8,6 +8,7 @@
 #include <new>
 
 #include "../model/filter_parameters.h"
+#include "../render/profile_memo.h"
 #include "../render/render_context.h"
 #include "band_renderer.h"
 #include "host_pixels.h"
@@ -198,6 +199,9 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
         return;
     }
     ScratchRelease release{context};
+    // The driver's arrays keep an element's profile from tile to tile.
+    ProfileMemo memo = {};
+    context.profileMemo = &memo;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     if (width * height <= kOnePassPixelLimit) {
