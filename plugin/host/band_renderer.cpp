@@ -33,6 +33,7 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
             scratch_.push_back(c);
         }
         memos_.assign(scratch_.size(), ProfileMemo{});
+        for (ProfileMemo& memo : memos_) attachProfileStore(memo, area.scratchLength);  // without: in place only
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -42,6 +43,7 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
 BandRenderer::~BandRenderer() {
     pool_.reset();
     for (RenderContext& c : scratch_) releaseRenderContext(c);
+    for (ProfileMemo& memo : memos_) releaseProfileStore(memo);
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,

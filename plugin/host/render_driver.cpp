@@ -150,6 +150,12 @@ struct ScratchRelease {
     ~ScratchRelease() { releaseRenderContext(context); }
 };
 
+// Releases a profile memo's store on every way out of its scope.
+struct StoreRelease {
+    ProfileMemo& memo;
+    ~StoreRelease() { releaseProfileStore(memo); }
+};
+
 // The workers of this run, or none (one thread: the host's) when only one
 // is wanted or fewer than two can be had.
 std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
@@ -199,8 +205,11 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
         return;
     }
     ScratchRelease release{context};
-    // The driver's arrays keep an element's profile from tile to tile.
+    // The driver's arrays keep an element's profile from tile to tile (and
+    // a copy of it, when there is room for one).
     ProfileMemo memo = {};
+    attachProfileStore(memo, context.scratchLength);
+    const StoreRelease releaseStore{memo};
     context.profileMemo = &memo;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);

@@ -1,6 +1,6 @@
 // A profile kept from tile to tile gives the same bytes as one built on
 // every tile, also when other profiles are built in the same arrays in
-// between (the memo must then be forgotten).
+// between (the memo must then be forgotten, or the kept copy restored).
 #include <gtest/gtest.h>
 
 #include "plugin/model/element_defaults.h"
@@ -41,9 +41,15 @@ TEST(ProfileMemo, KeptProfilesGiveTheBytesOfProfilesBuiltEveryTime) {
         for (const FlareElement& e : lens) renderElement(e, c);
         c.profileMemo = nullptr;
     };
-    for (int16_t planes : {3, 4}) {
-        memo = {};
-        EXPECT_TRUE(test_support::sameWholeAndTiled(300, 200, planes, 37, 23, draw)) << planes << " planes";
+    for (bool withStore : {false, true}) {
+        for (int16_t planes : {3, 4}) {
+            memo = {};
+            // The area's arrays have 60 * 300 - 10 entries.
+            if (withStore) ASSERT_TRUE(attachProfileStore(memo, 60 * 300 - 10));
+            EXPECT_TRUE(test_support::sameWholeAndTiled(300, 200, planes, 37, 23, draw))
+                << planes << " planes, " << (withStore ? "with" : "without") << " a store";
+            releaseProfileStore(memo);
+        }
     }
 }
 
