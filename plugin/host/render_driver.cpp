@@ -150,6 +150,11 @@ struct ScratchRelease {
     ~ScratchRelease() { releaseRenderContext(context); }
 };
 
+// Worker memory: 4 profile arrays and a 3-array store of 60 entries per
+// column each, within this budget for all workers together.
+constexpr int kScratchBytesPerColumn = 7 * 60;
+constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
+
 // Releases a profile memo's store on every way out of its scope.
 struct StoreRelease {
     ProfileMemo& memo;
@@ -162,7 +167,12 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     // No more workers than the tallest piece has bands.
     const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
     const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
-    const int threads = bandCount(tallest, renderThreadCount(gRenderThreads));
+    int threads = bandCount(tallest, renderThreadCount(gRenderThreads));
+    // Each worker holds profile arrays and a profile store for the whole
+    // width; very wide areas get fewer workers, so a 32-bit host keeps its
+    // address space.
+    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width;
+    if (perWorker * threads > kWorkerScratchBudget) threads = static_cast<int>(kWorkerScratchBudget / perWorker);
     if (threads < 2) return nullptr;
     std::unique_ptr<BandRenderer> bands;
     try {
