@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../model/flare_records.h"
+#include "../render/profile_memo.h"
 #include "../render/render_context.h"
 #include "worker_pool.h"
 
@@ -44,6 +45,7 @@ public:
 
 private:
     std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
+    std::vector<ProfileMemo> memos_;      // what each worker's arrays hold, from band to band
     std::unique_ptr<WorkerPool> pool_;
 };
 

@@ -2,6 +2,15 @@
 
 #include <system_error>
 
+namespace {
+
+// Tiles follow each other within a millisecond or so: a worker that has
+// finished waits this long, yielding, for the next run before it sleeps,
+// since waking sleeping threads costs more than the run of a small tile.
+constexpr std::chrono::microseconds kSpinBeforeSleep{2000};
+
+}  // namespace
+
 WorkerPool::WorkerPool(int threads) {
     try {
         threads_.reserve(threads > 0 ? static_cast<size_t>(threads) : 0);
@@ -14,22 +23,30 @@ WorkerPool::WorkerPool(int threads) {
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
+        quit_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
+bool WorkerPool::awaitRun(unsigned seen) {
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    for (int i = 0;; ++i) {
+        if (quit_.load() || generation_.load() != seen) return !quit_.load();
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [&] { return quit_.load() || generation_.load() != seen; });
+    return !quit_.load();
+}
+
 void WorkerPool::work(int worker) {
     unsigned seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
+    while (awaitRun(seen)) {
+        seen = generation_.load();
         const Job& job = *job_;
         const int jobs = jobCount_;
-        lock.unlock();
         for (;;) {
             if (stop_.load(std::memory_order_relaxed)) break;
             const int j = nextJob_.fetch_add(1, std::memory_order_relaxed);
@@ -41,25 +58,32 @@ void WorkerPool::work(int worker) {
                 stop_.store(true);
             }
         }
-        lock.lock();
-        if (--busy_ == 0) done_.notify_all();
+        if (busy_.fetch_sub(1) == 1) {
+            // Under the lock, so the waiting thread cannot miss it.
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_all();
+        }
     }
 }
 
 WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
                                     std::chrono::milliseconds pollInterval) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &job;
-    jobCount_ = jobs;
-    nextJob_.store(0);
-    stop_.store(false);
-    failed_.store(false);
-    busy_ = size();
-    ++generation_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = &job;
+        jobCount_ = jobs;
+        nextJob_.store(0);
+        stop_.store(false);
+        failed_.store(false);
+        busy_.store(size());
+        generation_.fetch_add(1);  // publishes the run to the workers
+    }
     wake_.notify_all();
+    const auto finished = [&] { return busy_.load() == 0; };
+    std::unique_lock<std::mutex> lock(mutex_);
     bool stopped = false;
-    while (busy_ > 0) {
-        if (done_.wait_for(lock, pollInterval, [&] { return busy_ == 0; })) break;
+    while (!finished()) {
+        if (done_.wait_for(lock, pollInterval, finished)) break;
         if (stopped || !poll) continue;
         lock.unlock();
         bool stop = false;
@@ -69,7 +93,7 @@ WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
             // The workers use the caller's job: let them finish first.
             stop_.store(true);
             lock.lock();
-            done_.wait(lock, [&] { return busy_ == 0; });
+            done_.wait(lock, finished);
             job_ = nullptr;
             throw;
         }

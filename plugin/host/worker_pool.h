@@ -43,16 +43,18 @@ public:
 
 private:
     void work(int worker);
+    // Waits for a run after `seen`; false when the pool is closing.
+    bool awaitRun(unsigned seen);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;  // a new run, or the end
     std::condition_variable done_;  // the last busy worker finished
-    const Job* job_ = nullptr;
+    const Job* job_ = nullptr;  // written before generation_ moves on
     int jobCount_ = 0;
-    unsigned generation_ = 0;
-    int busy_ = 0;
-    bool quit_ = false;
+    std::atomic<unsigned> generation_{0};
+    std::atomic<int> busy_{0};  // workers not yet done with the current run
+    std::atomic<bool> quit_{false};
     std::atomic<int> nextJob_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> failed_{false};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "float_to_int.h"
+#include "profile_memo.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -14,18 +15,15 @@ namespace {
 
 double larger(double a, double b) { return a > b ? a : b; }
 
-}  // namespace
-
-void renderGlowBall(const FlareElement& element, RenderContext& context) {
+// Builds the glow's profile in the context's arrays and returns the stamp
+// radius. Nothing here depends on the tile, so the profile can be kept from
+// one tile (or band) to the next.
+float buildGlowProfile(const FlareElement& element, RenderContext& context) {
     const double W = context.width;
-    const double H = context.height;
     const double B = context.brightness;
     const double cR = context.colorR;
     const double cG = context.colorG;
     const double cB = context.colorB;
-
-    const float x = static_cast<float>(W * 0.5 + (context.centerX - W * 0.5) * element.position);
-    const float y = static_cast<float>(H * 0.5 + (context.centerY - H * 0.5) * element.position);
     const float S = static_cast<float>(double(element.scale) * context.scale);
 
     // The large halo grows with the square of the brightness above 100 %.
@@ -88,6 +86,21 @@ void renderGlowBall(const FlareElement& element, RenderContext& context) {
     // 300 is the neutral gamma.
     if (element.seed3 != 300) applyProfileGamma(context, element.seed3, 300);
 
+    return stampRadius;
+}
+
+}  // namespace
+
+void renderGlowBall(const FlareElement& element, RenderContext& context) {
+    const double W = context.width;
+    const double H = context.height;
+    const float x = static_cast<float>(W * 0.5 + (context.centerX - W * 0.5) * element.position);
+    const float y = static_cast<float>(H * 0.5 + (context.centerY - H * 0.5) * element.position);
+    float stampRadius = 0.0f;
+    if (!recallProfile(element, context, stampRadius)) {
+        stampRadius = buildGlowProfile(element, context);
+        rememberProfile(element, context, stampRadius);
+    }
     if (element.anamorphic) {
         stampAnamorphic(context, x, y, stampRadius);
     } else {

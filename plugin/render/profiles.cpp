@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "profile_memo.h"
+
 namespace {
 
 // ln(x) for x in [0.7, 1.42], by the atanh series (z^2 <= 0.03, so 30 terms
@@ -182,6 +184,7 @@ uint8_t gammaByte(int32_t v, int16_t gamma, int16_t base) {
 }
 
 void applyProfileGamma(RenderContext& context, int16_t gamma, int16_t base) {
+    forgetProfile(context);
     uint8_t lut[256];
     for (int v = 0; v < 256; ++v) lut[v] = gammaByte(v, gamma, base);
     for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
@@ -190,6 +193,7 @@ void applyProfileGamma(RenderContext& context, int16_t gamma, int16_t base) {
 }
 
 void falloffProfile(RenderContext& context, float radius, int16_t r, int16_t g, int16_t b, uint8_t mode) {
+    forgetProfile(context);
     double R = radius;
     if (!(R >= 2.0)) R = 2.0;
     double n = 4.0 * R;
@@ -219,15 +223,18 @@ void falloffProfile(RenderContext& context, float radius, int16_t r, int16_t g, 
 
 void ringProfile(RenderContext& context, float radius, int16_t r, int16_t g, int16_t b, uint8_t mode,
                  int16_t width) {
+    forgetProfile(context);
     rampedProfile(context, radius, 4.0f, r, g, b, mode, width, true);
 }
 
 void softDiscProfile(RenderContext& context, float radius, int16_t r, int16_t g, int16_t b, uint8_t mode,
                      int16_t width) {
+    forgetProfile(context);
     rampedProfile(context, radius, 2.0f, r, g, b, mode, width, false);
 }
 
 void hardDiscProfile(RenderContext& context, float radius, int16_t r, int16_t g, int16_t b, uint8_t mode) {
+    forgetProfile(context);
     double R = radius;
     if (!(R >= 2.0)) R = 2.0;
     const double entries = 4.0 * R;
@@ -253,6 +260,7 @@ void hardDiscProfile(RenderContext& context, float radius, int16_t r, int16_t g,
 }
 
 void causticProfile(RenderContext& context, float radius, int16_t r, int16_t g, int16_t b) {
+    forgetProfile(context);
     if (!(radius >= 2.0f)) radius = 2.0f;
     double n = static_cast<float>(4.0 * radius - 8.0);
     if (n > context.scratchLength) n = context.scratchLength;
@@ -275,6 +283,7 @@ void causticProfile(RenderContext& context, float radius, int16_t r, int16_t g, 
 void segmentedDiscProfile(RenderContext& context, float insideRamp, float middleWidth, float outsideRamp,
                           float centerOffset, int16_t r, int16_t g, int16_t b, uint8_t mode,
                           int16_t curveNumerator, int16_t curveDenominator) {
+    forgetProfile(context);
     int32_t hole = entryCount16(centerOffset);
     int32_t rise = entryCount16(insideRamp);
     int32_t flat = entryCount16(middleWidth);
@@ -311,6 +320,7 @@ void segmentedDiscProfile(RenderContext& context, float insideRamp, float middle
 }
 
 void blurProfile(RenderContext& context, int16_t radius, float extent) {
+    forgetProfile(context);
     if (radius < 1) return;
     const int32_t length = context.scratchLength;
     const double span = (radius + double(extent)) * 4.0;
