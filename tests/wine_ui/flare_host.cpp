@@ -43,10 +43,14 @@ void say(const char* format, ...) {
     std::fflush(stdout);
 }
 
+// Read without sending the window a message: its thread may be busy (or,
+// at the end of the run, waiting for this one).
 std::string titleOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[256] = {};
+    InternalGetWindowText(window, text, 256);
+    char narrow[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
 }
 
 // Reports the run's top-level windows (dialogs of the main thread) as they
