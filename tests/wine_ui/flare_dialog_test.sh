@@ -257,6 +257,22 @@ finish
 equal "$RESULT" 1 "no dialog: result"
 equal "$AFTER" "$BEFORE" "no dialog: the image"
 [ "$(ui_count_lines '^window ')" -eq 0 ] || ui_fail "a dialog was shown"
+# A control that cannot be created: the dialog gives up, the run is
+# cancelled and nothing is rendered.
+for class in WinSlider Colorbox; do
+    start --failing-class "$class"
+    finish
+    equal "$RESULT" 1 "no $class window: result"
+    equal "$AFTER" "$BEFORE" "no $class window: the image"
+done
+# A preview that cannot be created: the dialog works without it.
+start --failing-class PsPreview
+window "$DIALOG"
+[ "$(ui_count_lines "^control \"$DIALOG\" 1958 ")" -eq 0 ] || ui_fail "a preview window was made"
+ui_key Return
+finish
+equal "$RESULT" 0 "no preview window: result"
+[ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "no preview window: nothing rendered"
 echo "ok: failure paths"
 
 # --- The command: render --dialog writes its output after OK, nothing after
