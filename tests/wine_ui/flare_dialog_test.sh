@@ -152,6 +152,18 @@ equal "$RED $GREEN $BLUE" "255 128 0" "colour picked in the chooser"
 # Beside the white core the glow takes the colour: red well above blue.
 read -r R G B < <(ui_output | awk '$1 == "beside" {print $3}' | tr , ' ')
 [ "$R" -gt $((B + 40)) ] || ui_fail "the flare's glow is not orange: $R,$G,$B"
+# Black: the flare renders and is stored as white.
+start
+open_dialog
+click_control "$DIALOG" 2001 20 20
+window "Color"
+for field in 706 707 708; do type_into "Color" "$field" "0"; done
+click_control "Color" 1
+closed "Color"
+ui_key Return
+finish
+equal "$RED $GREEN $BLUE" "65535 65535 65535" "black picked: the stored colour"
+[ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "black picked: no white flare rendered"
 echo "ok: colour chooser"
 
 # --- Alt-click: the coordinates dialog refuses a value outside the area
@@ -204,7 +216,7 @@ click_control "Color" 1
 closed "Color"
 # Under Wine (no window manager) the first click after the chooser was
 # closed with a click is lost; keys are not. The preview click that comes
-# next is not checked, and the drags after it count.
+# next is not checked; the drags after it count.
 at 250 150
 ui_click "$PX" "$PY"
 control "$DIALOG" 400
