@@ -61,7 +61,8 @@ ui_click $((LX + 6)) "$(row_y 3)"
 ui_click $((LX + 60)) "$(row_y 0)"
 control "$EDITOR" 117
 ui_drag $((CX + 30)) $((CY + 18)) $((CX + 100)) $((CY + 18))
-# The first GlowBall renamed.
+# The first GlowBall renamed (last: the click after a dialog closed under
+# the pointer would be lost, see below).
 xdotool mousemove $((LX + 60)) "$(row_y 1)"; sleep 0.1; xdotool click --repeat 2 --delay 80 1
 window "Edit Element Name"
 ui_key ctrl+a; ui_type "Main Glow"; ui_key Return
@@ -102,7 +103,9 @@ click_control "$EDITOR" 1052
 click_control "$EDITOR" 1
 closed "$EDITOR"
 sleep 1  # the flare dialog renders its preview again first
-ui_key Escape  # the flare dialog's Cancel
+# Under Wine without a window manager the first click after a window
+# closed under the pointer is lost; keys are not. Escape is Cancel.
+ui_key Escape
 finish
 has '^result 1$' "flare dialog cancelled"
 has '^lens 2$' "a lens handed back stays after Cancel in the flare dialog"
