@@ -107,14 +107,8 @@ bool parseElementOption(const std::string& text, int16_t& type, std::string& err
             type = static_cast<int16_t>(code);
             return true;
         }
-    } else {
-        const std::string wanted = lowerNoBlanks(text);
-        for (const ElementTypeInfo& info : kElementTypes) {
-            if (lowerNoBlanks(info.listText) == wanted) {
-                type = info.code;
-                return true;
-            }
-        }
+    } else if (elementTypeOfName(text, type)) {
+        return true;
     }
     std::string names;
     for (const ElementTypeInfo& info : kElementTypes) {
@@ -122,6 +116,17 @@ bool parseElementOption(const std::string& text, int16_t& type, std::string& err
         names += "\"" + std::string(info.listText) + "\" (" + std::to_string(info.code) + ")";
     }
     error = "--element: unknown element type '" + text + "'; use one of " + names;
+    return false;
+}
+
+bool elementTypeOfName(const std::string& text, int16_t& type) {
+    const std::string wanted = lowerNoBlanks(text);
+    for (const ElementTypeInfo& info : kElementTypes) {
+        if (lowerNoBlanks(info.listText) == wanted) {
+            type = info.code;
+            return true;
+        }
+    }
     return false;
 }
 

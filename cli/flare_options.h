@@ -29,6 +29,9 @@ constexpr double kMinScale = 0.1, kMaxScale = 5.0;
 bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error);
 bool parseColorOption(const std::string& text, std::array<uint8_t, 3>& color, std::string& error);
 bool parseElementOption(const std::string& text, int16_t& type, std::string& error);
+// An element type by its name as the add-element list shows it ("Chroma
+// Fan", "GlowBall"), letter case and blanks ignored.
+bool elementTypeOfName(const std::string& text, int16_t& type);
 bool checkBrightness(double value, std::string& error);
 bool checkScale(double value, std::string& error);
 

@@ -107,7 +107,13 @@ int runGallery(const GalleryArguments& args) {
     bar.finish();
     unloadPluginModule(module);
     std::string error;
-    if (!writePngFile(args.output, sheet, error)) return fail(kExitBadOutput, error);
+    Picture picture;
+    takeHostImage(sheet, picture);
+    std::string bytes;
+    std::vector<std::string> leftOut;
+    if (!encodeImage(picture, ImageFormat::kPng, nullptr, EncodeSettings{}, bytes, leftOut, error))
+        return fail(kExitBadOutput, args.output + ": " + error);
+    if (!writeImageBytes(args.output, bytes, error)) return fail(kExitBadOutput, error);
     return kExitOk;
 }
 

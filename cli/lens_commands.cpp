@@ -9,6 +9,7 @@
 
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
+#include "../plugin/ui/editor/parameter_panel_table.h"
 #include "exit_codes.h"
 #include "lens_io.h"
 #include "lens_json.h"
@@ -27,11 +28,6 @@ std::string colorText(const uint8_t (&c)[4]) {
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-std::string typeText(int16_t code) {
-    const ElementTypeInfo* info = findElementType(code);
-    return std::string(info ? info->listText : "unassigned") + " (" + std::to_string(code) + ")";
-}
-
 // Columns counted in characters, so names with non-ASCII letters line up.
 size_t displayWidth(const std::string& utf8) {
     size_t n = 0;
@@ -39,53 +35,64 @@ size_t displayWidth(const std::string& utf8) {
     return n;
 }
 
-struct Column {
-    const char* title;
-    bool leftAligned;
-};
-
-const Column kColumns[] = {
-    {"#", false},         {"type", true},       {"enabled", true},   {"name", true},     {"brightness", false},
-    {"scale", false},     {"angle", false},     {"softness", false}, {"position", false}, {"extraA", false},
-    {"extraB", false},    {"count", false},     {"extraCount", false}, {"sides", false}, {"seed1", false},
-    {"seed2", false},     {"seed3", false},     {"anamorphic", false}, {"option", false}, {"color1", true},
-    {"color2", true},
-};
-constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
-
-std::vector<std::string> elementRow(int index, const FlareElement& e) {
-    return {std::to_string(index),      typeText(e.type),
-            e.enabled ? "yes" : "no",   elementNameText(e),
-            floatText(e.brightness),    floatText(e.scale),
-            floatText(e.angle),         floatText(e.softness),
-            floatText(e.position),      floatText(e.extraA),
-            floatText(e.extraB),        std::to_string(e.count),
-            std::to_string(e.extraCount), std::to_string(e.sides),
-            std::to_string(e.seed1),    std::to_string(e.seed2),
-            std::to_string(e.seed3),    std::to_string(e.anamorphic),
-            std::to_string(e.option),   colorText(e.color1),
-            colorText(e.color2)};
+std::string typeText(int16_t code) {
+    const ElementTypeInfo* info = findElementType(code);
+    return std::string(info ? info->listText : "unassigned") + " (" + std::to_string(code) + ")";
 }
 
-void printLensTable(const std::string& path, const Lens& lens) {
-    std::printf("%s: %d element%s\n", path.c_str(), lens.count, lens.count == 1 ? "" : "s");
-    if (lens.count <= 0) return;
-    std::vector<std::vector<std::string>> rows;
-    rows.emplace_back();
-    for (const Column& c : kColumns) rows.back().push_back(c.title);
-    for (int i = 0; i < lens.count; ++i) rows.push_back(elementRow(i, lens.elements[i]));
-    std::vector<size_t> widths(kColumnCount, 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < kColumnCount; ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < kColumnCount; ++c) {
-            const std::string pad(widths[c] - displayWidth(row[c]), ' ');
-            if (c > 0) line += "  ";
-            line += kColumns[c].leftAligned ? row[c] + (c + 1 < kColumnCount ? pad : "") : pad + row[c];
-        }
-        std::printf("%s\n", line.c_str());
+// A panel label as a row title: "Ring Brightness: " -> "Ring Brightness".
+std::string labelTitle(const char* label) {
+    std::string text = label;
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.pop_back();
+    return text;
+}
+
+std::string slotValueText(const FlareElement& e, const PanelSlot& slot) {
+    const double value = panelFieldValue(e, slot.field);
+    return slot.integer ? std::to_string(static_cast<long>(value)) : floatText(static_cast<float>(value));
+}
+
+// One element: a heading, then its fields under the labels the Lens
+// Editor's parameter panel gives them for its type. With `all`, the fields
+// the type does not use follow under their record names.
+void printElement(int index, const FlareElement& e, bool all) {
+    std::printf("%d  %s  \"%s\"%s\n", index, typeText(e.type).c_str(), elementNameText(e).c_str(),
+                e.enabled ? "" : "  (switched off)");
+    std::vector<std::pair<std::string, std::string>> rows, unused;
+    const PanelLayout* layout = findPanelLayout(e.type);
+    for (int slot = 0; slot < kPanelSlotCount; ++slot) {
+        const char* label = layout ? layout->sliderLabels[slot] : nullptr;
+        auto& list = label ? rows : unused;
+        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field),
+                          slotValueText(e, kPanelSlots[slot]));
     }
+    const uint8_t(*colors[2])[4] = {&e.color1, &e.color2};
+    for (int box = 0; box < kPanelColorBoxCount; ++box) {
+        const char* label = layout ? layout->colorLabels[box] : nullptr;
+        (label ? rows : unused).emplace_back(label ? labelTitle(label) : (box == 0 ? "color1" : "color2"),
+                                             colorText(*colors[box]));
+    }
+    const bool anamorphicShown = layout && layout->anamorphicShown;
+    (anamorphicShown ? rows : unused).emplace_back(anamorphicShown ? kAnamorphicText : "anamorphic",
+                                                   std::to_string(e.anamorphic));
+    const char* optionText = layout ? layout->optionText : nullptr;
+    (optionText ? rows : unused).emplace_back(optionText ? optionText : "option", std::to_string(e.option));
+    // Fields no panel control shows.
+    unused.emplace_back("extraA", floatText(e.extraA));
+    unused.emplace_back("extraB", floatText(e.extraB));
+    unused.emplace_back("extraCount", std::to_string(e.extraCount));
+    if (all) rows.insert(rows.end(), unused.begin(), unused.end());
+    size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, displayWidth(row.first));
+    if (rows.empty()) std::printf("    (this type has no parameters)\n");
+    for (const auto& row : rows)
+        std::printf("    %s:%s %s\n", row.first.c_str(), std::string(width - displayWidth(row.first), ' ').c_str(),
+                    row.second.c_str());
+}
+
+void printLensTable(const std::string& path, const Lens& lens, bool all) {
+    std::printf("%s: %d element%s\n", path.c_str(), lens.count, lens.count == 1 ? "" : "s");
+    for (int i = 0; i < lens.count; ++i) printElement(i, lens.elements[i], all);
 }
 
 // ---- the commands ----------------------------------------------------------
@@ -96,13 +103,13 @@ bool checkKind(const std::string& path, std::string& error) {
     return false;
 }
 
-int runShow(const std::string& path, bool json) {
+int runShow(const std::string& path, bool json, bool all) {
     std::string error;
     if (!checkKind(path, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
     if (!loadLensForCommandLine(path, *lens, error)) return fail(kExitBadInput, error);
     if (json) std::fputs(lensToJson(*lens).c_str(), stdout);
-    else printLensTable(path, *lens);
+    else printLensTable(path, *lens, all);
     return std::fflush(stdout) == 0 ? kExitOk : kExitBadOutput;
 }
 
@@ -115,12 +122,29 @@ int runDefault(const std::string& output) {
     return kExitOk;
 }
 
+// A preset file keeps no enabled flag (every loaded element is enabled):
+// say which elements will come back enabled, so the change is not silent.
+void noteDisabledElements(const Lens& lens, const std::string& output) {
+    std::string disabled;
+    int count = 0;
+    for (int32_t i = 0; i < lens.count; ++i) {
+        if (lens.elements[i].enabled) continue;
+        disabled += (count++ ? ", " : "") + std::to_string(i);
+    }
+    if (count == 0) return;
+    std::fprintf(stderr,
+                 "beamforge: note: %s keeps no enabled flag; disabled element%s %s will load enabled "
+                 "(keep the lens as JSON to keep them disabled)\n",
+                 output.c_str(), count > 1 ? "s" : "", disabled.c_str());
+}
+
 int runConvert(const std::string& input, const std::string& output) {
     std::string error;
     if (!checkKind(input, error) || !checkKind(output, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
     if (!loadLensForCommandLine(input, *lens, error)) return fail(kExitBadInput, error);
     if (!saveLensForCommandLine(output, *lens, error)) return fail(kExitBadOutput, error);
+    if (lensFileKindOf(output) == LensFileKind::kPreset) noteDisabledElements(*lens, output);
     return kExitOk;
 }
 
@@ -136,14 +160,16 @@ void addLensCommands(CLI::App& app) {
 
     struct Arguments {
         std::string file, input, output;
-        bool json = false;
+        bool json = false, all = false;
     };
     auto args = std::make_shared<Arguments>();
 
-    CLI::App* show = lens->add_subcommand("show", "List the elements of a lens file with every field");
+    CLI::App* show = lens->add_subcommand(
+        "show", "List the elements of a lens file, each field under the label the Lens Editor's panel gives it");
     show->add_option("FILE", args->file, "The lens file, .bmf or .json")->required();
     show->add_flag("--json", args->json, "Print the lens as JSON instead of a table");
-    show->callback([args]() { finish(runShow(args->file, args->json)); });
+    show->add_flag("--all", args->all, "Also list the fields the element's type does not use, under their record names");
+    show->callback([args]() { finish(runShow(args->file, args->json, args->all)); });
 
     CLI::App* makeDefault = lens->add_subcommand("default", "Write the default lens (a glow, polygon reflections and a star)");
     makeDefault->add_option("OUTPUT", args->output, "The lens file to write, .bmf or .json")->required();

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../plugin/model/element_defaults.h"
+#include "../plugin/model/element_types.h"
+#include "flare_options.h"
 
 namespace {
 
@@ -151,7 +153,11 @@ Json colorToJson(const uint8_t (&c)[4]) { return Json::array({c[0], c[1], c[2]})
 void appendElement(std::string& out, const FlareElement& e) {
     std::vector<std::pair<const char*, Json>> fields;
     for (const FloatField& f : kFloatFields) fields.emplace_back(f.key, floatToJson(e.*f.member));
-    for (const ShortField& f : kShortFields) fields.emplace_back(f.key, e.*f.member);
+    for (const ShortField& f : kShortFields) {
+        // The type by its name where it has one; codes without one stay codes.
+        const ElementTypeInfo* info = f.member == &FlareElement::type ? findElementType(e.type) : nullptr;
+        fields.emplace_back(f.key, info ? Json(info->listText) : Json(e.*f.member));
+    }
     for (const ByteField& f : kByteFields) fields.emplace_back(f.key, e.*f.member);
     for (const ColorField& f : kColorFields) fields.emplace_back(f.key, colorToJson(e.*f.member));
     fields.emplace_back(kNameKey, nameToUtf8(e));
@@ -233,6 +239,12 @@ bool readColor(const Json& v, const std::string& where, uint8_t (&color)[4], std
     return true;
 }
 
+std::string typeNames() {
+    std::string names;
+    for (const ElementTypeInfo& info : kElementTypes) names += (names.empty() ? "\"" : ", \"") + std::string(info.listText) + "\"";
+    return names;
+}
+
 std::string knownElementKeys() {
     std::string keys;
     auto add = [&keys](const char* k) { keys += (keys.empty() ? "" : ", ") + std::string(k); };
@@ -247,9 +259,17 @@ std::string knownElementKeys() {
 bool readElement(const Json& object, const std::string& where, FlareElement& e, std::string& error) {
     if (!object.is_object()) return fail(error, where, "expected an element object, got " + kindOf(object));
     const auto type = object.find("type");
-    if (type == object.end()) return fail(error, where, "\"type\" is missing; every element needs its type code");
+    if (type == object.end()) return fail(error, where, "\"type\" is missing; every element needs its type name or code");
     int64_t code = 0;
-    if (!readInteger(*type, where + ".type", INT16_MIN, INT16_MAX, code, error)) return false;
+    if (type->is_string()) {
+        int16_t named = 0;
+        if (!elementTypeOfName(type->get_ref<const std::string&>(), named))
+            return fail(error, where + ".type", "unknown element type \"" + type->get_ref<const std::string&>() +
+                                                    "\"; use one of " + typeNames() + ", or a type code");
+        code = named;
+    } else if (!readInteger(*type, where + ".type", INT16_MIN, INT16_MAX, code, error)) {
+        return false;
+    }
 
     // Fields the object leaves out keep the defaults of the type.
     std::memset(&e, 0, sizeof e);
@@ -258,14 +278,14 @@ bool readElement(const Json& object, const std::string& where, FlareElement& e, 
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();
         const std::string at = where + "." + key;
-        bool known = false;
+        bool known = key == "type";  // read above
         for (const FloatField& f : kFloatFields) {
             if (key != f.key) continue;
             if (!readFloat(*it, at, e.*f.member, error)) return false;
             known = true;
         }
         for (const ShortField& f : kShortFields) {
-            if (key != f.key) continue;
+            if (key != f.key || known) continue;
             int64_t v = 0;
             if (!readInteger(*it, at, INT16_MIN, INT16_MAX, v, error)) return false;
             e.*f.member = static_cast<int16_t>(v);

@@ -3,7 +3,9 @@
 //
 //   {"count": N, "elements": [{"brightness": 1.0, ..., "name": "Glow"}, ...]}
 //
-// with one key per FlareElement field, colours as [r, g, b] and the name as
+// with one key per FlareElement field, "type" as the type's name ("Chroma
+// Fan"; letter case and blanks ignored on reading, a type code also read,
+// and written for codes without a name), colours as [r, g, b] and the name as
 // its text (the slot byte is not part of it). Floats are written with the
 // fewest digits that read back as the same 32-bit float; the three values
 // JSON has no number for are written as the strings "inf", "-inf", "nan".

@@ -2,6 +2,7 @@
 // entry point and driver, as an image editor would run the filter.
 #include <CLI/CLI.hpp>
 
+#include "about_command.h"
 #include "exit_codes.h"
 #include "gallery_command.h"
 #include "lens_commands.h"
@@ -10,9 +11,13 @@
 int main(int argc, char** argv) {
     CLI::App app{"Beamforge: paints lens flares (glows, streaks, rings, polygon reflections) into images"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "beamforge " BEAMFORGE_VERSION);
     addRenderCommand(app);
     addLensCommands(app);
     addGalleryCommand(app);
+#if defined(_WIN32)
+    addAboutCommand(app);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,5 +1,6 @@
 #include "progress_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-ProgressBar::ProgressBar() : enabled_(isatty(fileno(stderr)) != 0) {}
+ProgressBar::ProgressBar(bool wanted, const char* unit) : enabled_(wanted && isatty(fileno(stderr)) != 0), unit_(unit) {}
 
 ProgressBar::~ProgressBar() { finish(); }
 
@@ -21,7 +22,7 @@ void ProgressBar::update(int32_t done, int32_t total) {
     const int filled = static_cast<int>(static_cast<int64_t>(done) * kWidth / total);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(kWidth, '.');
-    std::fprintf(stderr, "\rrendering [%s] tile %d of %d", bar.c_str(), done + 1, total);
+    std::fprintf(stderr, "\rrendering [%s] %s %d of %d", bar.c_str(), unit_, std::min(done + 1, total), total);
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -6,13 +6,15 @@
 
 class ProgressBar {
 public:
-    ProgressBar();
+    // `wanted` false keeps it quiet; `unit` names what is counted.
+    explicit ProgressBar(bool wanted = true, const char* unit = "tile");
     ~ProgressBar();
-    // Called before tile `done` of `total` is drawn.
+    // Called before item `done` of `total` is worked on.
     void update(int32_t done, int32_t total);
     void finish();
 
 private:
     bool enabled_;
+    const char* unit_;
     bool drawn_ = false;
 };

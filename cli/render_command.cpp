@@ -1,16 +1,17 @@
 #include "render_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
-#include "backdrop.h"
 #include "exit_codes.h"
 #include "flare_options.h"
-#include "image_io.h"
+#include "image_format.h"
 #include "lens_io.h"
-#include "progress_bar.h"
+#include "parallel_jobs.h"
+#include "render_job.h"
+#include "settings_report.h"
 
 namespace {
 
@@ -18,11 +19,14 @@ constexpr int kMostThreads = 64;
 
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
-    std::string center, color, element, lens, plugin;
+    std::string center, color, element, lens, plugin, settingsOut;
+    bool dialog = false;  // run as an editor's first run: the flare dialog first
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
     int threads = 0;  // 0: every hardware thread
     bool threadsSet = false;
+    int quality = 92;
+    std::string format, outputDir;
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
@@ -52,67 +56,140 @@ bool collectOptions(const RenderArguments& args, FlareOptions& options, std::str
     return true;
 }
 
+// The format of an output: --format when given, else the output's extension.
+bool outputFormatOf(const std::string& output, ImageFormat& format, std::string& error) {
+    const std::optional<ImageFormat> byExtension = imageFormatOfPath(output);
+    if (!byExtension) {
+        error = output + ": unknown image type; name the output " + acceptedImageExtensions();
+        return false;
+    }
+    format = *byExtension;
+    return true;
+}
+
+bool collectFileOptions(const RenderArguments& args, RenderJob& job, std::string& error) {
+    if (args.quality < 1 || args.quality > 100) {
+        error = "--quality: the JPEG quality must be a whole number from 1 to 100";
+        return false;
+    }
+    job.encode.jpegQuality = args.quality;
+    if (!args.format.empty() && !imageFormatOfName(args.format)) {
+        error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif or bmp";
+        return false;
+    }
+    if (!args.format.empty() && args.outputDir.empty()) {
+        error = "--format chooses the type of the files written into --output-dir; a single OUTPUT takes its type from its extension";
+        return false;
+    }
+    return true;
+}
+
+// DIR/NAME with the extension of --format, or the input's own.
+std::string batchOutputPath(const RenderArguments& args, const std::string& input) {
+    std::filesystem::path name = std::filesystem::path(input).filename();
+    if (!args.format.empty()) name.replace_extension(imageFormatExtension(*imageFormatOfName(args.format)));
+    return (std::filesystem::path(args.outputDir) / name).string();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::exists(b, error) && std::filesystem::equivalent(a, b, error);
+}
+
+int runBatch(const RenderArguments& args, const RenderJob& job) {
+    std::error_code error;
+    std::filesystem::create_directories(args.outputDir, error);
+    if (!std::filesystem::is_directory(args.outputDir, error))
+        return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
+                                        "; check the path and that its parent is writable");
+    struct Item {
+        std::string input, output, problem;
+        ImageFormat format = ImageFormat::kPng;
+    };
+    std::vector<Item> items;
+    std::set<std::string> outputs;
+    for (const std::string& input : args.files) {
+        Item item;
+        item.input = input;
+        item.output = batchOutputPath(args, input);
+        std::string problem;
+        if (!outputFormatOf(item.output, item.format, problem)) {
+            item.problem = input + ": " + problem + " (or choose one with --format)";
+        } else if (sameFile(input, item.output)) {
+            item.problem = input + ": the output would replace this input; choose another --output-dir";
+        } else if (!outputs.insert(item.output).second) {
+            item.problem = input + ": another input is written to " + item.output + " already; rename one of them";
+        }
+        items.push_back(item);
+    }
+    RenderJob quiet = job;
+    quiet.showProgress = false;
+    // The files share the cores: each renders and encodes on its part of them.
+    const int cores = coresPerParallelJob(static_cast<int>(items.size()));
+    quiet.encode.threads = cores;
+    if (quiet.threads == 0) quiet.threads = cores;
+    const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
+        const Item& item = items[static_cast<size_t>(i)];
+        if (!item.problem.empty()) return fail(kExitUsage, item.problem);
+        return renderImageFile(quiet, item.input, item.output, item.format);
+    });
+    if (failed == 0) return kExitOk;
+    return fail(kExitRunFailed, std::to_string(failed) + " of " + std::to_string(items.size()) +
+                                    " files failed (see above); the others were written");
+}
+
 int runRender(const RenderArguments& args) {
-    if (args.files.empty() || args.files.size() > 2)
-        return fail(kExitUsage, "render takes [INPUT] OUTPUT; see beamforge render --help");
+    const bool batch = !args.outputDir.empty();
+    if (!batch && (args.files.empty() || args.files.size() > 2))
+        return fail(kExitUsage, "render takes [INPUT] OUTPUT, or --output-dir DIR INPUT...; see beamforge render --help");
     if (!args.element.empty() && !args.lens.empty())
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
-    FlareOptions options;
+    RenderJob job;
     std::string error;
-    if (!collectOptions(args, options, error)) return fail(kExitUsage, error);
     if (args.threadsSet && (args.threads < 1 || args.threads > kMostThreads))
         return fail(kExitUsage, "--threads must be 1 to " + std::to_string(kMostThreads) + ", not " +
                                     std::to_string(args.threads));
-
-    const std::string output = args.files.back();
-    HostImage image;
-    if (args.files.size() == 2) {
-        if (!readImageFile(args.files[0], image, error)) return fail(kExitBadInput, error);
-    } else {
-        image = makeBackdrop();
-    }
-    if (options.center && !checkCenterInside(*options.center, image.width, image.height, error))
+    job.threads = args.threads;
+    if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
         return fail(kExitUsage, error);
+    job.plugin = args.plugin;
+    job.dialog = args.dialog;
+    job.settingsOut = args.settingsOut;
+    if (batch && (args.dialog || !args.settingsOut.empty()))
+        return fail(kExitUsage, "--dialog and --save-settings take one OUTPUT, not --output-dir");
 
-    Lens lens;
-    const bool haveLens = !args.lens.empty();
-    if (haveLens && !loadLensForCommandLine(args.lens, lens, error)) return fail(kExitBadInput, error);
+    ImageFormat format = ImageFormat::kPng;
+    if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
 
-    PluginModule module = loadPluginModule(args.plugin.empty() ? defaultPluginPath() : args.plugin);
-    if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
-    if (module.setRenderThreads) {
-        module.setRenderThreads(args.threads);
-    } else if (args.threads != 0) {
-        unloadPluginModule(module);
-        return fail(kExitUsage, "this module cannot be told how many threads to use; leave out --threads");
+    std::unique_ptr<Lens> lens;
+    if (!args.lens.empty()) {
+        lens.reset(new Lens);
+        if (!loadLensForCommandLine(args.lens, *lens, error)) return fail(kExitBadInput, error);
+        job.lens = lens.get();
     }
-    int16_t result = 0;
-    {
-        PluginHost host(module.entry);
-        host.setImage(std::move(image));
-        // Parameters creates the block with its defaults; the options then
-        // go in as the flare dialog would store them, and showDialog is
-        // cleared so Start renders at once, as a repeated run does.
-        result = host.call(filterSelectorParameters);
-        if (result == 0) {
-            FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
-            applyFlareOptions(options, host.image().width, host.image().height, parameters);
-            if (haveLens) parameters.lens = lens;
-            parameters.showDialog = 0;
-            ProgressBar bar;
-            host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
-            result = host.runFilter(false);
-            bar.finish();
-        }
-        if (result == 0 && !writePngFile(output, host.image(), error)) {
-            unloadPluginModule(module);
-            return fail(kExitBadOutput, error);
-        }
-    }
-    unloadPluginModule(module);
-    if (result != 0) return fail(kExitRunFailed, "the filter run failed with result " + std::to_string(result));
-    return kExitOk;
+    if (batch) return runBatch(args, job);
+    return renderImageFile(job, args.files.size() == 2 ? args.files[0] : std::string(), args.files.back(), format);
 }
+
+// Help for render: its two forms in the usage line, and what happens to
+// depth, metadata and orientation.
+class RenderHelpFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string name) const override {
+        return "Usage: " + name + " [OPTIONS] [INPUT] OUTPUT\n       " + name +
+               " [OPTIONS] --output-dir DIR INPUT...\n";
+    }
+};
+
+const char* const kRenderHelpFooter =
+    "Images: PNG (8 and 16 bits, grey, RGB, alpha), JPEG (baseline and progressive, grey and RGB), TIFF (8 and 16 "
+    "bits, RGB and grey, alpha) and BMP are read; the output's type follows its extension.\n"
+    "A photo's colour profile and its EXIF, XMP and IPTC data are written to the output wherever its type can hold "
+    "them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
+    "first, so --center is a point of the picture as viewers show it, and written upright.\n"
+    "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
+    "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
+    "are rendered as the filter renders them in an image editor.";
 
 }  // namespace
 
@@ -120,10 +197,11 @@ void addRenderCommand(CLI::App& app) {
     auto args = std::make_shared<RenderArguments>();
     CLI::App* render = app.add_subcommand("render", "Render a flare into an image file");
     render->add_option("files", args->files,
-                       "[INPUT] OUTPUT: the image to filter (PNG, JPEG or BMP) and the PNG to write; "
-                       "without INPUT the flare is rendered onto a built-in dusk backdrop")
+                       "[INPUT] OUTPUT: the image to filter and the image to write, its type chosen by its "
+                       "extension (.png, .jpg/.jpeg, .tif/.tiff, .bmp); without INPUT the flare is rendered onto "
+                       "a built-in dusk backdrop. With --output-dir: INPUT..., every image to filter")
         ->required()
-        ->expected(1, 2);
+        ->expected(1, -1);
     render->add_option("--center", args->center, "Flare centre X,Y in pixels, or as percentages (25%,40%)");
     render->add_option("--brightness", args->brightness, "Global brightness in percent, 0.1 to 500 (default 100)")
         ->each([args](const std::string&) { args->brightnessSet = true; });
@@ -140,7 +218,20 @@ void addRenderCommand(CLI::App& app) {
     render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");
+    render->add_flag("--dialog", args->dialog,
+                     "Show the flare dialog over the image first, as an editor's first run does; "
+                     "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
+    render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)");
+    render->add_option("--output-dir", args->outputDir,
+                       "Flare every INPUT with the same settings into this folder (made if missing), under the "
+                       "input's name, several files at once");
+    render->add_option("--format", args->format,
+                       "With --output-dir: write every file as png, jpg, tif or bmp (default: the input's type)");
+    render->formatter(std::make_shared<RenderHelpFormatter>());
+    render->footer(kRenderHelpFooter);
+    render->add_option("--save-settings", args->settingsOut,
+                       "After the run, write the stored settings (brightness, scale, centre, colour) to FILE as JSON");
     render->callback([args]() {
         const int code = runRender(*args);
         if (code != kExitOk) throw CLI::RuntimeError(code);

@@ -35,7 +35,7 @@ PluginHost::PluginHost(PluginEntryProc entry) : entry_(entry) {}
 
 PluginHost::~PluginHost() {
     if (gActiveHost == this) gActiveHost = nullptr;
-    closeHostWindow(platform_.hwnd);
+    closeHostWindow(ownWindow_);
     releaseParameterHandle(parameters_);
 }
 
@@ -99,8 +99,8 @@ int16_t PluginHost::callAbout() {
 }
 
 bool PluginHost::openWindow(const char* title) {
-    if (!platform_.hwnd) platform_.hwnd = openHostWindow(&image_, title);
-    return platform_.hwnd != 0;
+    if (!ownWindow_) ownWindow_ = platform_.hwnd = openHostWindow(&image_, title);
+    return ownWindow_ != 0;
 }
 
 int16_t PluginHost::runFilter(bool withParameters) {
@@ -128,7 +128,7 @@ int16_t PluginHost::runFilter(bool withParameters) {
     gActiveHost = this;
     writeBackOutput();
     gActiveHost = nullptr;
-    refreshHostWindow(platform_.hwnd);
+    refreshHostWindow(ownWindow_);
     if (result == 0) {
         result = call(filterSelectorFinish);
         keep();
@@ -227,6 +227,9 @@ OSErr PluginHost::advance() {
     events_.push_back(event);
     const int call = advanceCalls_++;
     writeBackOutput();
+    if (onRequest)
+        onRequest(record_.inRect.right - record_.inRect.left, record_.inRect.bottom - record_.inRect.top,
+                  rateFactor(record_.inputRate));
     if (call == failAdvanceOnCall) return advanceFailure;
     int32_t inRowBytes = 0, outRowBytes = 0;
     OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "../pluginapi/filter_record.h"
@@ -46,6 +47,7 @@ public:
     void setImage(HostImage image);
     void setFilterRect(const Rect& rect);
     const HostImage& image() const { return image_; }
+    HostImage takeImage() { return std::move(image_); }  // the filtered image, handed over
     FilterRecord& record() { return record_; }
     Handle parameters() const { return parameters_; }
     void setParameters(Handle parameters) { parameters_ = parameters; }
@@ -57,6 +59,9 @@ public:
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
     std::function<void(int32_t done, int32_t total)> onProgress;
+    // Every advanceState request: the size of the delivered input and the
+    // down-sampling factor it was delivered at.
+    std::function<void(int32_t width, int32_t height, int32_t factor)> onRequest;
 
     // Everything the plug-in asked of the host since the last call().
     const std::vector<HostEvent>& events() const { return events_; }
@@ -69,7 +74,9 @@ public:
     // Opens the host's top-level window over the image (Windows only; see
     // host_window.h); its handle becomes platformData's first member.
     bool openWindow(const char* title);
-    intptr_t window() const { return platform_.hwnd; }
+    intptr_t window() const { return ownWindow_; }
+    // Names another window (any value) as the host window in platformData.
+    void setPlatformWindow(intptr_t window) { platform_.hwnd = window; }
     // What the last displayPixels call showed.
     const ShownPixels& lastShown() const { return lastShown_; }
     // A whole run as a host makes it: Parameters (if asked), Prepare, Start,
@@ -92,6 +99,7 @@ private:
     HostImage image_;
     FilterRecord record_ = {};
     PlatformData platform_ = {};
+    intptr_t ownWindow_ = 0;  // the window openWindow made
     Handle parameters_ = nullptr;
     intptr_t data_ = 0;
     std::vector<HostEvent> events_;

@@ -271,7 +271,7 @@ void copySourceRowsToDest(const FilterRecord& record, int firstRow, int endRow) 
     for (int r = firstRow; r < endRow; ++r) {
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
-        if (sourceStep == planes) {
+        if (sourceStep == planes) {  // the same layout: one copy a row
             std::memcpy(d, s, static_cast<size_t>(columns) * static_cast<size_t>(planes));
             continue;
         }

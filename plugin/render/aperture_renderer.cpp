@@ -11,6 +11,7 @@
 #include "float_to_int.h"
 #include "numeric.h"
 #include "renderers.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void drawApertureComb(float length, int16_t rays, float fanBrightness, float x, 
                       RenderContext& context, float r, float g, float b, float noiseAmount, float spacing,
                       float size) {
     if (rays <= 0 || context.width < 1) return;
+    const int16_t raysDrawn = rays < work_limits::kMostApertureRays ? rays : work_limits::kMostApertureRays;
     const double half = rays * 0.5;
     const int32_t halfCount = rays / 2;
     const double step = static_cast<double>(size) / rays * spacing;
@@ -67,7 +69,7 @@ void drawApertureComb(float length, int16_t rays, float fanBrightness, float x, 
     const double gg = static_cast<double>(g) * g;
     const double bb = static_cast<double>(b) * b;
 
-    for (int32_t m = 0; m < rays; ++m) {
+    for (int32_t m = 0; m < raysDrawn; ++m) {
         const float noiseAt = static_cast<float>((m - halfCount + 801) + slide + angle);
         const double p = smoothNoise(noiseAt) * noiseAmount + 1.0;
         const double q = 1.0 - std::fabs((halfCount - m) / half);

@@ -9,6 +9,7 @@
 #include "light_ray.h"
 #include "numeric.h"
 #include "renderers.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ double channelLevel(uint8_t colour, float brightness, float contextColour, doubl
 void renderChromaFan(const FlareElement& element, RenderContext& context) {
     // The segment length and the fade divide by the cycle count; without
     // cycles there are no segments to draw.
-    const int cycles = element.count;
+    int cycles = element.count;
     if (cycles < 1) return;
+    if (cycles > work_limits::kMostChromaFanCycles) cycles = work_limits::kMostChromaFanCycles;
 
     const Point centre = elementCentre(element, context);
     const double w = context.width;
@@ -71,6 +73,11 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
     int32_t rays = element.sides * 30;
     if (rays < 1) rays = 1;
     const double half = rays * 0.5;
+    // The spacing and taper keep following the stored ray count; only the
+    // rays past the bound are left out.
+    int32_t raysDrawn = rays < work_limits::kMostChromaFanRays ? rays : work_limits::kMostChromaFanRays;
+    if (int64_t(raysDrawn) * cycles > work_limits::kMostChromaFanSegments)
+        raysDrawn = static_cast<int32_t>(work_limits::kMostChromaFanSegments / cycles);
     const double step = element.seed1 * 0.09000000008999999 * 0.017453292520882225 / rays;
     const double rotation = element.angle * -0.017453292520882225;
     const double jitter = (element.seed3 + 50) * 0.001;
@@ -79,7 +86,7 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
     const double chromaShift = element.softness * 0.01;
     const double stretch = element.anamorphic ? 2.0 : 1.0;
 
-    for (int32_t i = 0; i < rays; ++i) {
+    for (int32_t i = 0; i < raysDrawn; ++i) {
         const double taper = element.option ? (half - std::fabs(i - half)) / half : 1.0;
         const double theta = noise(i) * jitter * step + (i - half) * step + rotation;
         const Point unit{-engineSin(theta) * stretch, engineCos(theta)};
@@ -106,6 +113,9 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
 void renderChromaHoop(const FlareElement& element, RenderContext& context) {
     const int32_t points = element.count * 25;
     if (points < 1) return;  // no points, and the arc step would divide by 0
+    // The arc keeps its stored spacing; points past the bound are left out.
+    const int32_t pointsDrawn =
+        points < work_limits::kMostChromaHoopPoints ? points : work_limits::kMostChromaHoopPoints;
 
     const double w = context.width;
     const double h = context.height;
@@ -140,7 +150,7 @@ void renderChromaHoop(const FlareElement& element, RenderContext& context) {
     const double spread = spreadWeight * inner + (1 - spreadWeight);
     const Point offset = centre - flare;
 
-    for (int32_t i = 0; i < points; ++i) {
+    for (int32_t i = 0; i < pointsDrawn; ++i) {
         double fade = 0.2;
         if (i > half) {
             const double tail = (points - i) / half;

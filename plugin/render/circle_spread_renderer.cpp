@@ -14,6 +14,7 @@
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ void renderCircleSpread(const FlareElement& element, RenderContext& context) {
     const int32_t seed3 = element.seed3;
     const bool anamorphic = element.anamorphic != 0;
 
-    for (int32_t i = 0; i < element.count; ++i) {
+    const int32_t circles =
+        element.count < work_limits::kMostSpreadCircles ? element.count : work_limits::kMostSpreadCircles;
+    for (int32_t i = 0; i < circles; ++i) {
         if (!(largerSide + absNoise(i) * hideRange > farness)) continue;
 
         // Place on the axis: q times the offset from the flare centre to the

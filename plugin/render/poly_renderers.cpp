@@ -11,6 +11,7 @@
 #include "poly_spike_outline.h"
 #include "polygon.h"
 #include "renderers.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -105,7 +106,9 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
     const int32_t s2 = element.seed2;
     const int32_t s3 = element.seed3;
 
-    for (int32_t i = 0; i < element.count; ++i) {
+    const int32_t polygons =
+        element.count < work_limits::kMostSpreadPolygons ? element.count : work_limits::kMostSpreadPolygons;
+    for (int32_t i = 0; i < polygons; ++i) {
         // Polygons vanish one by one as the flare centre leaves the image centre.
         if (!(largest - 0.25 * largest * absNoise(i) > d)) continue;
         const double n = noise(i + s1 + 900);
@@ -137,11 +140,12 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
 SpikeOutline spikeOutline(const FlareElement& element, const RenderContext& context) {
     const Point p = axisPoint(element, context);
     SpikeOutline outline;
-    outline.centerX = static_cast<float>(p.x);
-    outline.centerY = static_cast<float>(p.y);
+    outline.centerX = p.x;
+    outline.centerY = p.y;
     // A 16-bit count of points, wrapping as such; at least 2.
     int16_t points = static_cast<int16_t>(2 * element.count + 50);
     if (points < 2) points = 2;
+    if (points > work_limits::kMostSpikeBallPoints) points = work_limits::kMostSpikeBallPoints;
     int16_t turns = static_cast<int16_t>(points / 18);
     if (turns < 1) turns = 1;
     outline.points = points;
@@ -177,8 +181,8 @@ void renderPolySpikeBall(const FlareElement& element, RenderContext& context) {
     ShadedPolygon triangle;
     triangle.vertexCount = 3;
     PolygonVertex& centre = triangle.vertices[0];
-    centre.x = outline.centerX;
-    centre.y = outline.centerY;
+    centre.x = static_cast<float>(outline.centerX);
+    centre.y = static_cast<float>(outline.centerY);
     const auto channel = [&](uint8_t byte, float factor) {
         return colourByte(byte * static_cast<double>(element.brightness) * factor * 0.2);
     };

@@ -9,8 +9,8 @@
 #include "render_context.h"
 
 struct SpikeOutline {
-    float centerX;  // the element's centre, render-area pixels
-    float centerY;
+    double centerX;  // the element's centre, render-area pixels, unrounded:
+    double centerY;  // only the points made from it are stored as floats
     int16_t points;     // number of outline points, at least 2
     int16_t turns;      // how often the outline winds round the centre
     double step;        // angle between neighbouring points, radians

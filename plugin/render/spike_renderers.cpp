@@ -10,6 +10,7 @@
 #include "numeric.h"
 #include "renderers.h"
 #include "spike_fans.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ void renderSpikeBall(const FlareElement& element, RenderContext& context) {
 
     // The spike count is a 16-bit value; a count of 0 (or one that wraps
     // negative) still draws one pair.
-    int16_t pairs = static_cast<int16_t>(element.count * 4);
+    int32_t pairs = static_cast<int16_t>(element.count * 4);
     if (pairs < 1) pairs = 1;
+    if (pairs > work_limits::kMostSpikePairs) pairs = work_limits::kMostSpikePairs;
     const int32_t first = element.seed1 - 4;
 
     for (int32_t j = first; j < first + pairs; ++j) {
@@ -114,7 +116,8 @@ void renderPhotonSpikeBall(const FlareElement& element, RenderContext& context) 
     const int32_t seed = element.seed1 - 200;
     const double phase = context.phase;
 
-    for (int32_t i = 420; i < 420 + element.count; ++i) {
+    const int32_t fans = element.count < work_limits::kMostPhotonFans ? element.count : work_limits::kMostPhotonFans;
+    for (int32_t i = 420; i < 420 + fans; ++i) {
         const int16_t rays = static_cast<int16_t>(absNoise(seed + i - 20) * 250 + 20);
         const double spread = absNoise(i);
         const double length = (spread * spread * 250 + lengthFloor) * widthFactor * size * lengthBoost;
@@ -169,7 +172,8 @@ void renderRandomFan(const FlareElement& element, RenderContext& context) {
     const float x = static_cast<float>(frame.x);
     const float y = static_cast<float>(frame.y);
 
-    const int32_t steps = element.count > 1 ? element.count : 1;
+    int32_t steps = element.count > 1 ? element.count : 1;
+    if (steps > work_limits::kMostRandomFanSteps) steps = work_limits::kMostRandomFanSteps;
     for (int32_t m = 0; m < steps; ++m) {
         const int32_t i = element.seed1 + m;
         const double jitter = noise(i + 900) * context.phase * 42.324;

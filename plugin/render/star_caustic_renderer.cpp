@@ -9,6 +9,7 @@
 #include "polygon.h"
 #include "renderers.h"
 #include "star_caustic.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -133,18 +134,25 @@ void drawCaustic(int16_t points, float radius, float angle, float x, float y, co
     }
 }
 
-void renderStarCaustic(const FlareElement& element, RenderContext& context) {
-    if (context.width < 1 || context.height < 1) return;
+StarCausticPlacement placeStarCaustic(const FlareElement& element, const RenderContext& context) {
     const double width = context.width;
     const double height = context.height;
-    const float px = static_cast<float>(width * 0.5 + (context.centerX - width * 0.5) * element.position);
-    const float py = static_cast<float>(height * 0.5 + (context.centerY - height * 0.5) * element.position);
-    const float dx = static_cast<float>(width * 0.5 - px);
-    const float dy = static_cast<float>(height * 0.5 - py);
-    const double g = centreDistance(dx, dy, context.width);
+    StarCausticPlacement place;
+    place.x = width * 0.5 + (context.centerX - width * 0.5) * element.position;
+    place.y = height * 0.5 + (context.centerY - height * 0.5) * element.position;
+    place.dx = static_cast<float>(width * 0.5 - place.x);
+    place.dy = static_cast<float>(height * 0.5 - place.y);
+    place.distance = centreDistance(place.dx, place.dy, context.width);
     // Turned to face the image centre (57.2 degrees to the radian, as the
     // figure has always been turned).
-    const float facing = static_cast<float>(engineAtan2(dy, dx) * 57.2 + 90.0);
+    place.facing = static_cast<float>(engineAtan2(place.dy, place.dx) * 57.2 + 90.0);
+    return place;
+}
+
+void renderStarCaustic(const FlareElement& element, RenderContext& context) {
+    if (context.width < 1 || context.height < 1) return;
+    const StarCausticPlacement place = placeStarCaustic(element, context);
+    const double g = place.distance;
     const float radius = static_cast<float>((context.width / 10) * static_cast<double>(context.scale) * element.scale);
     const uint8_t color[4] = {
         colourByte(g * context.colorR * element.color1[0] * element.brightness),
@@ -154,5 +162,7 @@ void renderStarCaustic(const FlareElement& element, RenderContext& context) {
     };
     // Light 0 leaves every pixel as it is (at the image centre g is 0).
     if (color[0] == 0 && color[1] == 0 && color[2] == 0) return;
-    drawCaustic(element.sides, radius, facing, px, py, color, context, element.anamorphic);
+    const int16_t points = element.sides < work_limits::kMostCausticPoints ? element.sides : work_limits::kMostCausticPoints;
+    drawCaustic(points, radius, place.facing, static_cast<float>(place.x), static_cast<float>(place.y),
+                color, context, element.anamorphic);
 }

@@ -6,6 +6,7 @@
 #include "light_ray.h"
 #include "numeric.h"
 #include "renderers.h"
+#include "work_limits.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
 
     const Point centre = elementCentre(element, context);
     const double stretch = element.anamorphic ? 2.0 : 1.0;
+    int64_t raysLeft = work_limits::kMostStarFilterRays;
     for (int32_t arm = 0; arm < arms; ++arm) {
         for (int32_t ray = 0; ray < raysPerArm; ++ray) {
+            if (raysLeft-- == 0) return;
             const double theta = ray * rayStep + arm * armStep + rotation;
             const double sine = engineSin(theta);
             const double cosine = engineCos(theta);
@@ -114,6 +117,7 @@ void renderSparkle(const FlareElement& element, RenderContext& context) {
 
     int32_t pairs = int32_t(element.count) * 100;
     if (pairs < 1) pairs = 1;
+    if (pairs > work_limits::kMostSparklePairs) pairs = work_limits::kMostSparklePairs;
     const double baseLength = double(20 * context.width / 100) * sizeScale;
     const double spread = baseLength * context.brightness;
 

@@ -46,6 +46,29 @@ expect 3 "damaged input" "$beamforge" render "$work/bad.png" "$work/x.png"
 expect 4 "unwritable output" "$beamforge" render "$work/missing-folder/x.png"
 [ ! -e "$work/x.png" ] || { echo "FAIL: a refused run wrote its output"; failures=$((failures + 1)); }
 
+expect 0 "version" "$beamforge" --version
+grep -q "^beamforge [0-9]" "$work/out" || { echo "FAIL: --version prints no version"; failures=$((failures + 1)); }
+expect 0 "render help" "$beamforge" render --help
+grep -q "render \[OPTIONS\] \[INPUT\] OUTPUT" "$work/out" || { echo "FAIL: the usage line lacks [INPUT] OUTPUT"; failures=$((failures + 1)); }
+expect 2 "unknown output extension" "$beamforge" render "$work/default.png" "$work/x.gif"
+grep -q "\.tiff" "$work/err" || { echo "FAIL: the refusal does not name the accepted types"; failures=$((failures + 1)); }
+[ ! -e "$work/x.gif" ] || { echo "FAIL: a refused type was written"; failures=$((failures + 1)); }
+
+# A batch of five, one of them damaged: four are written, the damaged one is
+# named, the exit code is 5, and each output is of the type asked for.
+mkdir -p "$work/batch"
+for i in 1 2 3 4; do "$beamforge" render --center "$((i * 20))%,50%" "$work/batch/photo$i.jpg" || failures=$((failures + 1)); done
+head -c 3000 "$work/batch/photo1.jpg" >"$work/batch/broken.jpg"
+expect 5 "batch with a damaged file" "$beamforge" render --output-dir "$work/flared" --format png \
+    "$work/batch/photo1.jpg" "$work/batch/broken.jpg" "$work/batch/photo2.jpg" "$work/batch/photo3.jpg" "$work/batch/photo4.jpg"
+written="$(ls "$work/flared" | tr '\n' ' ')"
+[ "$written" = "photo1.png photo2.png photo3.png photo4.png " ] || { echo "FAIL: the batch wrote '$written'"; failures=$((failures + 1)); }
+grep -q "broken.jpg" "$work/err" || { echo "FAIL: the damaged file is not named"; cat "$work/err"; failures=$((failures + 1)); }
+[ "$(file -b --mime-type "$work/flared/photo3.png")" = "image/png" ] || { echo "FAIL: the batch did not write PNG"; failures=$((failures + 1)); }
+expect 0 "batch into the inputs' own folder, other type" "$beamforge" render --output-dir "$work/batch" --format tif "$work/batch/photo1.jpg"
+expect 5 "batch that would replace its input" "$beamforge" render --output-dir "$work/batch" "$work/batch/photo2.jpg"
+grep -q "replace" "$work/err" || { echo "FAIL: no word of the input being kept"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
     echo "command line: $failures failed"
     exit 1

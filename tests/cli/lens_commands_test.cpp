@@ -11,36 +11,10 @@
 #include "cli/render_command.h"
 #include "plugin/model/element_defaults.h"
 #include "plugin/model/lens_file.h"
+#include "tests/cli/command_runner.h"
 #include "tests/cli/lens_test_support.h"
 
 namespace {
-
-struct CommandResult {
-    int code = 0;
-    std::string out, err;
-};
-
-// Runs the command as `beamforge ARGS...` would, output captured.
-CommandResult runBeamforge(std::vector<std::string> args) {
-    CLI::App app{"beamforge"};
-    app.require_subcommand(1);
-    addRenderCommand(app);
-    addLensCommands(app);
-    args.insert(args.begin(), "beamforge");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    CommandResult result;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& e) {
-        result.code = app.exit(e);
-    }
-    result.out = testing::internal::GetCapturedStdout();
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
-}
 
 std::unique_ptr<Lens> newLens() {
     std::unique_ptr<Lens> lens(new Lens);
@@ -114,12 +88,40 @@ TEST(LensCommandsTest, ShowListsEveryFieldAsTableOrJson) {
 
     const CommandResult table = runBeamforge({"lens", "show", bmf});
     EXPECT_EQ(table.code, kExitOk) << table.err;
-    EXPECT_EQ(table.out.rfind(bmf + ": 3 elements\n#  type            enabled  name        brightness  scale", 0), 0u)
+    // Each field under its panel label for the type, only those in use.
+    EXPECT_EQ(table.out.rfind(bmf + ": 3 elements\n0  GlowBall (0)  \"GlowBall\"\n    Position:        1\n"
+                                    "    Ring Brightness: 1\n", 0), 0u)
         << table.out;
-    EXPECT_NE(table.out.find("\n1  PolySpread (3)  yes      PolySpread           1   0.37     15        10         0      -2   "
-                             "0.625     42           8      5    291   1458    437           1       0  20,30,50     255,255,255\n"),
+    EXPECT_NE(table.out.find("\n1  PolySpread (3)  \"PolySpread\"\n    Position:               0\n"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("    Brightness Random Seed: 1458\n    Color Random Seed:      437\n"
+                             "    Color:                  20,30,50\n    Anamorphic:             1\n2  StarFilter"),
               std::string::npos)
         << table.out;
+    EXPECT_EQ(table.out.find("extraA"), std::string::npos) << "fields no type uses are left out";
+
+    // The same label writes different fields in different types.
+    std::unique_ptr<Lens> chroma = newLens();
+    chroma->count = 2;
+    setDefaultElement(kChromaHoop, chroma->elements[0]);
+    setDefaultElement(kChromaFan, chroma->elements[1]);
+    chroma->elements[0].angle = 12.5f;
+    chroma->elements[0].softness = 99.0f;
+    chroma->elements[1].angle = 98.0f;
+    chroma->elements[1].softness = 7.25f;
+    const std::string chromaFile = folder.file("chroma.bmf");
+    ASSERT_EQ(writeLensFile(chromaFile.c_str(), *chroma), kLensFileOk);
+    const CommandResult shown = runBeamforge({"lens", "show", chromaFile});
+    ASSERT_EQ(shown.code, kExitOk) << shown.err;
+    const size_t fan = shown.out.find("1  Chroma Fan (20)");
+    ASSERT_NE(fan, std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.substr(0, fan).find("Chroma Spread:    12.5\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.substr(fan).find("Chroma Spread: 7.25\n"), std::string::npos) << shown.out;
+
+    const CommandResult all = runBeamforge({"lens", "show", "--all", bmf});
+    EXPECT_EQ(all.code, kExitOk) << all.err;
+    EXPECT_NE(all.out.find("    Do Ring:         1\n    count:           20\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("    extraCount:      8\n1  PolySpread"), std::string::npos) << all.out;
 
     const CommandResult json = runBeamforge({"lens", "show", "--json", bmf});
     EXPECT_EQ(json.code, kExitOk) << json.err;
@@ -161,3 +163,21 @@ TEST(LensCommandsTest, FailuresExitWithTheirCodeAndSayWhy) {
 }
 
 }  // namespace
+
+// Found by the lens JSON fuzzer: a preset file keeps no enabled flag, so a
+// disabled element converted to .bmf comes back enabled. The conversion
+// still writes the file, and says so.
+TEST(LensCommandsTest, ConvertingDisabledElementsToAPresetSaysTheyWillLoadEnabled) {
+    LensTestFolder folder;
+    const std::string json = folder.file("off.json"), bmf = folder.file("off.bmf");
+    const std::string text =
+        "{\"elements\": [{\"type\": 0}, {\"type\": 2, \"enabled\": 0}, {\"type\": 3, \"enabled\": 0}]}";
+    writeBytes(json, std::vector<uint8_t>(text.begin(), text.end()));
+    const CommandResult converted = runBeamforge({"lens", "convert", json, bmf});
+    EXPECT_EQ(converted.code, kExitOk);
+    EXPECT_NE(converted.err.find("keeps no enabled flag; disabled elements 1, 2 will load enabled"), std::string::npos)
+        << converted.err;
+    const CommandResult quiet = runBeamforge({"lens", "convert", bmf, folder.file("back.json")});
+    EXPECT_EQ(quiet.code, kExitOk);
+    EXPECT_EQ(quiet.err, "");
+}

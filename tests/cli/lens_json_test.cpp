@@ -99,6 +99,29 @@ TEST(LensJsonTest, LeftOutFieldsTakeTheDefaultsOfTheType) {
     EXPECT_EQ(0, std::memcmp(&lens->elements[1], &fan, sizeof fan));
 }
 
+TEST(LensJsonTest, TypesAreWrittenByNameAndReadByNameOrCode) {
+    std::unique_ptr<Lens> lens = newLens();
+    std::string error;
+    ASSERT_TRUE(lensFromJson(R"({"elements": [{"type": "chromafan"}, {"type": " Chroma  Hoop "}, {"type": 17},
+                                               {"type": "GLOWBALL"}, {"type": 7}]})",
+                             *lens, error))
+        << error;
+    const int16_t expected[] = {kChromaFan, kChromaHoop, kDisc, kGlowBall, 7};
+    ASSERT_EQ(lens->count, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lens->elements[i].type, expected[i]);
+    const std::string json = lensToJson(*lens);
+    EXPECT_NE(json.find("\"type\": \"Chroma Fan\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"type\": \"Disc\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"type\": 7,"), std::string::npos) << "a code without a name stays a code: " << json;
+    std::unique_ptr<Lens> back = newLens();
+    ASSERT_TRUE(lensFromJson(json, *back, error)) << error;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(back->elements[i].type, expected[i]);
+    EXPECT_FALSE(lensFromJson(R"({"elements": [{"type": "Lens Flare"}]})", *back, error));
+    EXPECT_NE(error.find("elements[0].type: unknown element type \"Lens Flare\"; use one of \"GlowBall\""),
+              std::string::npos)
+        << error;
+}
+
 TEST(LensJsonTest, RefusedJsonSaysWhereAndChangesNothing) {
     const std::string element = R"({"type": 0, "brightness": 1.5})";
     std::string many = R"({"elements": [)";

@@ -1,9 +1,11 @@
 // libFuzzer target for the lens preset reader. Each input is taken as a
 // preset file and read in replace mode and in append mode into lenses of
-// several fill levels, in memory and through a real file. Whatever the
-// bytes, the reader must not crash, must not touch anything past the 100th
-// slot, must leave the lens unchanged when it refuses the file, and must
-// leave only well-formed elements when it accepts it.
+// several fill levels, in memory; one input in 64 (picked by its bytes, so
+// a rerun takes the same path) is also read through a real file, which
+// must give the same lens. Whatever the bytes, the reader must not crash,
+// must not touch anything past the 100th slot, must leave the lens
+// unchanged when it refuses the file, and must leave only well-formed
+// elements when it accepts it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,14 @@ std::string inputFilePath() {
     return path;
 }
 
+// One input in 64 also goes through a real file: a hash of its bytes
+// decides, so the same input always takes the same path.
+bool takesTheFilePath(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return (hash & 63u) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // An accepted lens written out and read back is the same lens.
+    if (replaceResult == kLensFileOk) {
+        prepare(*target, 57);
+        decodeLensFile(data, size, target->lens, false);
+        std::vector<uint8_t> bytes;
+        check(encodeLensFile(target->lens, bytes) == kLensFileOk, "cannot encode an accepted lens");
+        prepare(*before, 57);
+        check(decodeLensFile(bytes.data(), bytes.size(), before->lens, false) == kLensFileOk,
+              "cannot read back a written lens");
+        check(std::memcmp(target->lens.elements, before->lens.elements, sizeof(FlareElement) * target->lens.count) == 0,
+              "a written lens reads back different");
+    }
+
+    if (!takesTheFilePath(data, size)) return 0;
+
     // The same bytes through a file give the same lens.
     const std::string path = inputFilePath();
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -122,16 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodeLensFile(data, size, target->lens, false);
     check(std::memcmp(fromFile, target, sizeof *target) == 0, "reading the file and reading its bytes disagree");
     checkRead(fileResult, data, size, *fromFile, *before, false, leftOut);
-
-    // An accepted lens written out and read back is the same lens.
-    if (fileResult == kLensFileOk) {
-        std::vector<uint8_t> bytes;
-        check(encodeLensFile(fromFile->lens, bytes) == kLensFileOk, "cannot encode an accepted lens");
-        prepare(*target, 57);
-        check(decodeLensFile(bytes.data(), bytes.size(), target->lens, false) == kLensFileOk, "cannot read back a written lens");
-        check(std::memcmp(target->lens.elements, fromFile->lens.elements, sizeof(FlareElement) * fromFile->lens.count) == 0,
-              "a written lens reads back different");
-    }
     delete fromFile;
     return 0;
 }

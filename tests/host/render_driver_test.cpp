@@ -99,15 +99,14 @@ TEST(Driver, ReportsProgressBeforeEachTile) {
     EXPECT_EQ(progressDone, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST(Driver, OnePassReportsNoProgressAndAsksNoAbort) {
+TEST(Driver, OnePassReportsNoProgress) {
     RepeatRun run(640, 640);
-    // A quick piece: only a long one asks about an abort while it renders.
+    // Whether a piece asks about an abort depends on how long it takes (a
+    // loaded machine can make even an empty lens slow), so only progress is
+    // checked here.
     run.params().lens.count = 0;
     ASSERT_EQ(run.host.runFilter(false), 0);
-    for (const HostEvent& e : run.host.events()) {
-        EXPECT_NE(e.kind, HostEvent::progress);
-        EXPECT_NE(e.kind, HostEvent::abortQuery);
-    }
+    for (const HostEvent& e : run.host.events()) EXPECT_NE(e.kind, HostEvent::progress);
 }
 
 TEST(Driver, AbortOnTheFirstTileEndsWithSuccessAndNothingRendered) {

@@ -37,8 +37,9 @@ std::vector<double> sampleArguments(double range, int count, uint32_t seed) {
 std::vector<double> trigArguments() {
     std::vector<double> values;
     for (double range : {1.0, 10.0, 100.0, 10000.0, 1.6e6, 1e7, 1e15, 1e100, 1e300}) {
-        // The seed is the range itself where it fits in 32 bits, else its remainder.
-        const auto seed = static_cast<uint32_t>(range < 4294967296.0 ? range : std::fmod(range, 4294967296.0));
+        // The seed is the range itself where it fits in 32 bits (a wider
+        // one would not convert), else its power of ten.
+        const auto seed = static_cast<uint32_t>(range < 4e9 ? range : std::log10(range));
         const auto sample = sampleArguments(range, 20000, seed);
         values.insert(values.end(), sample.begin(), sample.end());
     }

@@ -4,6 +4,7 @@
 // catches reads outside any array), and skipped elements draw nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "../../plugin/model/element_types.h"
 #include "../../plugin/model/filter_parameters.h"
 #include "../support/render_area.h"
+#include "../support/stranger_lenses.h"
 
 using test_support::RenderArea;
 
@@ -198,5 +200,22 @@ TEST(LensRobustness, EveryTypeSurvivesGlobalValuesOutsideTheDialogsRanges) {
                 }
             }
         }
+    }
+}
+
+// Elements from a stranger's preset file or a damaged block that once kept
+// a small image busy for minutes: their work is bounded now. The limit is
+// far above what they take (the benchmark has the figures) and far below
+// what they took.
+TEST(LensRobustness, StrangersLensesOnSmallImagesFinishWithinSeconds) {
+    for (const stranger_lenses::StrangerLens& s : stranger_lenses::all()) {
+        FilterParameters block = s.block;
+        RenderArea area(s.width, s.height, 3);
+        applyFlareSettings(area.context(), block);
+        const auto start = std::chrono::steady_clock::now();
+        renderLens(block.lens, area.context());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0) << s.name;
+        EXPECT_TRUE(area.guardsIntact()) << s.name;
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
+#include "plugin/render/engine_trig.h"
 #include "plugin/render/numeric.h"
 #include "plugin/render/poly_spike_outline.h"
 #include "plugin/render/renderers.h"
@@ -366,4 +367,40 @@ TEST(PolyRenderers, ReferenceImages) {
     EXPECT_GOLDEN("singlepoly", renderElementImage(kSinglePoly, 160, 120));
     EXPECT_GOLDEN("polyspread", renderElementImage(kPolySpread, 160, 120));
     EXPECT_GOLDEN("polyspikeball", renderElementImage(kPolySpikeBall, 160, 120));
+}
+
+// The element centre is not rounded before the outline points are made
+// from it: each point is the float of the exact centre plus its spike.
+TEST(PolySpikeBall, OutlinePointsAreMadeFromTheUnroundedCentre) {
+    FlareElement e = defaults(kPolySpikeBall);
+    e.scale = 4.35f;
+    e.position = -1.32f;
+    RenderArea area(700, 620, 3);
+    area.context().centerX = 171.3f;
+    area.context().centerY = 153.7f;
+    const double px = 350.0 + (double(171.3f) - 350.0) * double(-1.32f);
+    const double py = 310.0 + (double(153.7f) - 310.0) * double(-1.32f);
+    const SpikeOutline outline = spikeOutline(e, area.context());
+    EXPECT_EQ(outline.centerX, px);
+    EXPECT_EQ(outline.centerY, py);
+    const double step = outline.turns * 6.2831853 / outline.points;
+    const double rotation = e.angle * -0.017453292520882225;
+    const double base = (20 * 700 / 100) * double(e.scale);
+    int differing = 0;
+    for (int32_t i = 0; i < outline.points; ++i) {
+        const double wave = noise(i + 765) + 0.0 + 4345.0;
+        const double bulge = triangleWave(static_cast<float>((absNoise(i + 100) * 0.8 + 0.2) * wave)) + 0.6;
+        const double theta = (noise(e.seed1 + i) * 0.4 + i) * step + rotation;
+        const double reach = absNoise(e.seed2 + i + 58) + 0.3;
+        double h = reach * reach * bulge * base;
+        if (h < 5.0) h = 5.0;
+        const float expectedX = static_cast<float>(px + h * engineSin(theta));
+        const float expectedY = static_cast<float>(py + h * engineCos(theta));
+        float x, y;
+        spikePoint(outline, e, area.context(), i, x, y);
+        EXPECT_EQ(x, expectedX) << i;
+        EXPECT_EQ(y, expectedY) << i;
+        if (x != static_cast<float>(static_cast<float>(px) + h * engineSin(theta))) ++differing;
+    }
+    EXPECT_GT(differing, 0) << "the case no longer tells a rounded centre from an exact one";
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
+#include "plugin/render/engine_trig.h"
 #include "plugin/render/renderers.h"
 #include "plugin/render/star_caustic.h"
 #include "tests/support/golden.h"
@@ -227,4 +228,25 @@ TEST(StarCaustic, ReferenceImage) {
     // Flare centre beyond the top left corner, so the element (at -0.4 on
     // the axis) lies well away from the image centre and lights up.
     EXPECT_GOLDEN("starcaustic", renderElementImage(kStarCaustic, 160, 120, -0.3f, -0.25f));
+}
+
+// The offset to the image centre and the facing angle come from the
+// unrounded element centre; only the offset is single precision.
+TEST(StarCaustic, FacingComesFromTheUnroundedCentre) {
+    FlareElement element = starCaustic();
+    element.position = -1.32f;
+    RenderArea area(700, 620, 3);
+    area.context().centerX = 350.3f;
+    area.context().centerY = 171.9f;
+    const double px = 350.0 + (double(350.3f) - 350.0) * double(-1.32f);
+    const double py = 310.0 + (double(171.9f) - 310.0) * double(-1.32f);
+    const float dx = static_cast<float>(350.0 - px);
+    const float dy = static_cast<float>(310.0 - py);
+    ASSERT_NE(dx, static_cast<float>(350.0 - static_cast<float>(px))) << "the case must tell the two apart";
+    const StarCausticPlacement place = placeStarCaustic(element, area.context());
+    EXPECT_EQ(place.x, px);
+    EXPECT_EQ(place.y, py);
+    EXPECT_EQ(place.dx, dx);
+    EXPECT_EQ(place.dy, dy);
+    EXPECT_EQ(place.facing, static_cast<float>(engineAtan2(dy, dx) * 57.2 + 90.0));
 }

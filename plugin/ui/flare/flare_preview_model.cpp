@@ -24,12 +24,17 @@ FlarePreview makeFlarePreview(const FilterRecord& record, RenderContext& context
     return p;
 }
 
-bool repaintFlarePreview(FlarePreview& p, const FilterRecord& record, void* deviceContext) {
-    if (!p.ready || !record.displayPixels || !p.context || !p.lens) return false;
+bool renderFlarePreview(FlarePreview& p, const FilterRecord& record) {
+    if (!p.ready || !p.context || !p.lens) return false;
     copySourceToDest(record);
     // Narrow data (gray) goes through the host-pixel path, which keeps the
     // light inside each pixel; it also points the context at the buffer.
-    if (!renderLensIntoHostData(*p.lens, *p.context, record.outData, record.outRowBytes, record.planes)) return false;
+    return renderLensIntoHostData(*p.lens, *p.context, record.outData, record.outRowBytes, record.planes);
+}
+
+bool repaintFlarePreview(FlarePreview& p, const FilterRecord& record, void* deviceContext) {
+    if (!p.ready || !record.displayPixels) return false;
+    if (!renderFlarePreview(p, record)) return false;
     const Rect& s = p.placement.source;
     const VRect source = {s.top, s.left, s.bottom, s.right};
     return record.displayPixels(&p.map, &source, p.placement.destinationRow, p.placement.destinationColumn,

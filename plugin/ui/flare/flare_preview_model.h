@@ -34,6 +34,11 @@ FlarePreview makeFlarePreview(const FilterRecord& record, RenderContext& context
 // Otherwise the host's answer decides (false when displayPixels failed).
 bool repaintFlarePreview(FlarePreview& preview, const FilterRecord& record, void* deviceContext);
 
+// The work of one repaint before it is shown: copies the down-sampled source
+// into the destination and renders the lens over it. False, having touched
+// nothing, when the preview has no valid buffers.
+bool renderFlarePreview(FlarePreview& preview, const FilterRecord& record);
+
 // Pointer and keys, in the window's client pixels. Each returns true when
 // the centre moved (the window then repaints).
 bool previewButtonDown(FlarePreview& preview, int x, int y);  // no Alt: starts a drag

@@ -1,8 +1,6 @@
-// The one translation unit that compiles stb's image reader and writer.
+// stb's image reader and writer for the reference-image helpers of the tests.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

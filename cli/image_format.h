@@ -1,0 +1,20 @@
+// The image file formats of the command line, told apart by the output's
+// extension (and, when reading, by the file's first bytes).
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class ImageFormat { kPng, kJpeg, kTiff, kBmp };
+
+// .png, .jpg/.jpeg, .tif/.tiff or .bmp in any letter case; none otherwise.
+std::optional<ImageFormat> imageFormatOfPath(const std::string& path);
+// A --format value: png, jpg, jpeg, tif, tiff or bmp, in any letter case.
+std::optional<ImageFormat> imageFormatOfName(const std::string& name);
+// The format whose signature starts these bytes; none when no format's.
+std::optional<ImageFormat> imageFormatOfBytes(const unsigned char* bytes, size_t size);
+
+const char* imageFormatName(ImageFormat format);  // "PNG", "JPEG", ...
+const char* imageFormatExtension(ImageFormat format);  // ".png", ".jpg", ...
+// ".png, .jpg, .jpeg, .tif, .tiff, .bmp", for messages and help.
+const char* acceptedImageExtensions();

@@ -1,0 +1,46 @@
+#include "picture.h"
+
+#include <utility>
+
+HostImage hostImageOf(Picture& picture) {
+    HostImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.planes = static_cast<int16_t>(picture.channels);
+    image.pixels = std::move(picture.samples8);
+    picture.samples8.clear();
+    return image;
+}
+
+void takeHostImage(HostImage& image, Picture& picture) {
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.channels = image.planes;
+    picture.bits = 8;
+    picture.samples8 = std::move(image.pixels);
+    picture.samples16.clear();
+}
+
+void screenBlendLight16(const std::vector<uint8_t>& light, Picture& picture) {
+    const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+    const int channels = picture.channels;
+    uint16_t* d = picture.samples16.data();
+    const uint8_t* v = light.data();
+    for (size_t i = 0; i < pixels; ++i, d += channels, v += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (v[c] == 0) continue;  // no light: the sample stays as it is
+            const uint32_t inverseLight = 65535u - 257u * v[c];
+            d[c] = static_cast<uint16_t>(65535u - inverseLight * (65535u - d[c]) / 65535u);
+        }
+    }
+}
+
+void narrowTo8Bits(Picture& picture) {
+    if (picture.bits != 16) return;
+    picture.samples8.resize(picture.samples16.size());
+    for (size_t i = 0; i < picture.samples16.size(); ++i)
+        picture.samples8[i] = static_cast<uint8_t>((picture.samples16[i] * 255u + 32767u) / 65535u);
+    picture.samples16.clear();
+    picture.samples16.shrink_to_fit();
+    picture.bits = 8;
+}
