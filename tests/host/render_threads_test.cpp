@@ -124,11 +124,9 @@ TEST_F(Threads, DefaultAndEveryTypeLensAreTheSameBytesOnAnyNumberOfThreads) {
 
 TEST_F(Threads, ExtremeFieldsAreTheSameBytesOnAnyNumberOfThreads) {
     // A small area (four bands), since some of these fields make their
-    // element slow. The largest counts are left out: their element work is
-    // unbounded for now and would cost minutes here.
+    // element slow.
     const Area small{128, 64, 4, "one pass, 4 planes"};
     for (const field_extremes::Variant& v : field_extremes::kVariants) {
-        if (std::string(v.name) == "largest shorts") continue;
         EXPECT_TRUE(sameForEveryThreadCount(small, extremes(v))) << v.name;
     }
 }
