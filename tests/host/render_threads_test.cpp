@@ -124,11 +124,9 @@ TEST_F(Threads, DefaultAndEveryTypeLensAreTheSameBytesOnAnyNumberOfThreads) {
 
 TEST_F(Threads, ExtremeFieldsAreTheSameBytesOnAnyNumberOfThreads) {
     // A small area (four bands), since some of these fields make their
-    // element slow. The largest counts are left out: their element work is
-    // unbounded for now and would cost minutes here.
+    // element slow.
     const Area small{128, 64, 4, "one pass, 4 planes"};
     for (const field_extremes::Variant& v : field_extremes::kVariants) {
-        if (std::string(v.name) == "largest shorts") continue;
         EXPECT_TRUE(sameForEveryThreadCount(small, extremes(v))) << v.name;
     }
 }
@@ -182,12 +180,20 @@ TEST_F(Threads, EveryEarlyEndJoinsTheWorkers) {
 }
 
 // A piece that takes seconds on one thread: the host is asked about an
-// abort while it renders, and an abort ends the run at once with result 0,
+// abort while it renders, and an abort ends the run soon with result 0,
 // nothing more requested and the piece left as the plain source.
 TEST_F(Threads, AbortArrivesDuringALongPiece) {
-    const Configure slow = [](FilterParameters& p) {
-        p.lens.count = 100;
-        for (FlareElement& e : p.lens.elements) setDefaultElement(kRandomFan, e);
+    const auto fans = [](int count) {
+        return [count](FilterParameters& p) {
+            p.lens.count = count;
+            for (FlareElement& e : p.lens.elements) setDefaultElement(kRandomFan, e);
+        };
+    };
+    const auto timed = [](HostRun& run) {
+        const auto start = std::chrono::steady_clock::now();
+        const int16_t result = run.host.runFilter(false);
+        EXPECT_EQ(result, 0);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     struct Case {
         int width, height, abortQuery;
@@ -197,20 +203,24 @@ TEST_F(Threads, AbortArrivesDuringALongPiece) {
     for (const Case c : {Case{640, 640, 0}, Case{700, 640, 1}}) {
         for (int threads : {1, 0}) {
             setRenderThreads(threads);
+            // What 5 of the 100 elements cost here, in this build.
+            HostRun few(c.width, c.height, 3);
+            fans(5)(few.params());
+            const double fewSeconds = timed(few);
+
             HostRun run(c.width, c.height, 3);
-            slow(run.params());
+            fans(100)(run.params());
             run.host.abortOnQuery = c.abortQuery;
             const HostImage source = run.host.image();
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(run.host.runFilter(false), 0);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = timed(run);
             EXPECT_EQ(run.requests(), 1) << threads;
             int queries = 0;
             for (const HostEvent& e : run.host.events()) queries += e.kind == HostEvent::abortQuery;
             EXPECT_EQ(queries, c.abortQuery + 1) << threads << " threads: asked after the abort";
             EXPECT_EQ(run.host.image().pixels, source.pixels) << threads << " threads: light left in the piece";
-            // The whole piece takes seconds; stopping comes within an element.
-            EXPECT_LT(seconds, 1.5) << threads << " threads";
+            // Stopping comes within an element of the first poll, far from
+            // the whole piece (twenty times the five elements).
+            EXPECT_LT(seconds, 0.1 + 4.0 * fewSeconds) << threads << " threads";
         }
     }
 }
