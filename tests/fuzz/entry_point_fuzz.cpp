@@ -1,7 +1,7 @@
 // libFuzzer target for the plug-in's entry point with a parameter block a
 // host hands back: the input bytes become the host's parameters handle (a
 // shorter input is padded with zeros, so elements past its end are
-// disabled; the byte after the globals and six elements picks the image's
+// disabled; the byte after the globals and four elements picks the image's
 // planes) with showDialog 0, and a 24 x 18 image
 // is filtered through our own host, as a repeated filter run is. Whatever
 // the bytes, the run must not crash or write outside a host buffer (every
@@ -43,10 +43,10 @@ HostImage smallImage(int16_t planes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PluginEntryProc entry = loadPluginModule("").entry;
     constexpr size_t kBlock = sizeof(FilterParameters);
-    // scripts/fuzz keeps inputs to the globals and six elements (the rest of
+    // scripts/fuzz keeps inputs to the globals and four elements (the rest of
     // the block stays zero), which keeps each run quick; one more byte
     // picks the planes.
-    constexpr size_t kPlanesByte = offsetof(FilterParameters, lens) + 4 + 6 * sizeof(FlareElement);
+    constexpr size_t kPlanesByte = offsetof(FilterParameters, lens) + 4 + 4 * sizeof(FlareElement);
     const int16_t planes = size > kPlanesByte ? static_cast<int16_t>(3 + (data[kPlanesByte] & 1)) : 3;
 
     // The block as the host holds it: the plug-in's own allocation.
