@@ -6,9 +6,11 @@ objdump="$1"
 module="$2"
 allowed="KERNEL32.dll USER32.dll GDI32.dll COMDLG32.dll msvcrt.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll"
 status=0
+# DLL names are not case-sensitive (the import libraries spell some in capitals).
+allowed="$(echo "$allowed" | tr '[:lower:]' '[:upper:]')"
 for dll in $("$objdump" -p "$module" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case " $allowed " in
-        *" $dll "*) ;;
+        *" $(echo "$dll" | tr '[:lower:]' '[:upper:]') "*) ;;
         *) echo "$module imports $dll, which is not a system DLL"; status=1 ;;
     esac
 done
