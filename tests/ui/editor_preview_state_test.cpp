@@ -118,7 +118,7 @@ TEST(EditorPreview, BrightnessLeavesTheColourBoxFactorsAlone) {
     EXPECT_FLOAT_EQ(p.s.context.colorR, 64 / 255.0f);
     EXPECT_FLOAT_EQ(p.s.context.colorG, 128 / 255.0f);
     EXPECT_FLOAT_EQ(p.s.context.colorB, 1.0f);
-    const PreviewCommandEffect e = previewCommand(p.s, kPreviewBrightnessSliderId, 2, 2.5);
+    const PreviewCommandEffect e = applyPreviewCommand(p.s, kPreviewBrightnessSliderId, 2, 2.5);
     EXPECT_TRUE(e.handled);
     EXPECT_FALSE(e.waitCursor);
     EXPECT_EQ(p.s.context.brightness, 2.5f);
@@ -145,7 +145,7 @@ TEST(EditorPreview, CommandsRenderWithTheWaitCursorOnlyWhereTheyChangeTheLookOfE
     for (const Case& c : cases) {
         Preview p;
         const RenderContext before = p.s.context;
-        const PreviewCommandEffect e = previewCommand(p.s, c.id, c.lParam, 1.5);
+        const PreviewCommandEffect e = applyPreviewCommand(p.s, c.id, c.lParam, 1.5);
         EXPECT_EQ(e.handled, c.handled) << c.id;
         EXPECT_EQ(e.waitCursor, c.waitCursor) << c.id;
         if (!c.handled) {
@@ -156,16 +156,16 @@ TEST(EditorPreview, CommandsRenderWithTheWaitCursorOnlyWhereTheyChangeTheLookOfE
 
 TEST(EditorPreview, CentreCommandsMoveTheCentreAndTheSliders) {
     Preview p;
-    PreviewCommandEffect e = previewCommand(p.s, kCenterRowSliderId, 37, 0);
+    PreviewCommandEffect e = applyPreviewCommand(p.s, kCenterRowSliderId, 37, 0);
     EXPECT_EQ(p.s.context.centerY, 37.0f);
     EXPECT_TRUE(e.setRowSlider);
     EXPECT_EQ(e.rowSlider, 37);
     EXPECT_FALSE(e.setColumnSlider);
-    e = previewCommand(p.s, kCenterColumnSliderId, 301, 0);
+    e = applyPreviewCommand(p.s, kCenterColumnSliderId, 301, 0);
     EXPECT_EQ(p.s.context.centerX, 301.0f);
     EXPECT_TRUE(e.setColumnSlider);
     EXPECT_EQ(e.columnSlider, 301);
-    e = previewCommand(p.s, kCenterDragCommand, packPreviewPoint({320, 240}), 0);
+    e = applyPreviewCommand(p.s, kCenterDragCommand, packPreviewPoint({320, 240}), 0);
     EXPECT_EQ(p.s.context.centerX, 320.0f);
     EXPECT_EQ(p.s.context.centerY, 240.0f);
     EXPECT_EQ(e.rowSlider, 240);
@@ -188,12 +188,12 @@ TEST(EditorPreview, DragPointsAreClampedToTheWindow) {
 
 TEST(EditorPreview, ResetBringsBackTheStartUpViewAndKeepsTheBuffers) {
     Preview p;
-    previewCommand(p.s, kPreviewColorBoxId, 0x000000FF, 0);
-    previewCommand(p.s, kPreviewBrightnessSliderId, 0, 3.0);
-    previewCommand(p.s, kPreviewScaleSliderId, 0, 0.5);
-    previewCommand(p.s, kCenterDragCommand, packPreviewPoint({12, 34}), 0);
+    applyPreviewCommand(p.s, kPreviewColorBoxId, 0x000000FF, 0);
+    applyPreviewCommand(p.s, kPreviewBrightnessSliderId, 0, 3.0);
+    applyPreviewCommand(p.s, kPreviewScaleSliderId, 0, 0.5);
+    applyPreviewCommand(p.s, kCenterDragCommand, packPreviewPoint({12, 34}), 0);
     const RenderContext before = p.s.context;
-    const PreviewCommandEffect e = previewCommand(p.s, kResetViewId, 0, 0);
+    const PreviewCommandEffect e = applyPreviewCommand(p.s, kResetViewId, 0, 0);
     const RenderContext& c = p.s.context;
     EXPECT_EQ(c.colorR, 1.0f);
     EXPECT_EQ(c.colorG, 1.0f);
@@ -217,8 +217,8 @@ TEST(EditorPreview, ResetBringsBackTheStartUpViewAndKeepsTheBuffers) {
 
 TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCentres) {
     Preview p;
-    previewCommand(p.s, kCenterColumnSliderId, 101, 0);
-    previewCommand(p.s, kCenterRowSliderId, 77, 0);
+    applyPreviewCommand(p.s, kCenterColumnSliderId, 101, 0);
+    applyPreviewCommand(p.s, kCenterRowSliderId, 77, 0);
     beginFastDrag(p.s);
     const RenderContext& c = p.s.context;
     EXPECT_TRUE(p.s.fastDrag);
@@ -234,12 +234,12 @@ TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCentres) {
     EXPECT_EQ(c.scratchLength, 19190);  // the scratch arrays keep their size
 
     // A drag step: half the position in the context, the full one on the sliders.
-    const PreviewCommandEffect e = previewCommand(p.s, kCenterDragCommand, packPreviewPoint({201, 99}), 0);
+    const PreviewCommandEffect e = applyPreviewCommand(p.s, kCenterDragCommand, packPreviewPoint({201, 99}), 0);
     EXPECT_EQ(c.centerX, 100.0f);
     EXPECT_EQ(c.centerY, 49.0f);
     EXPECT_EQ(e.columnSlider, 201);
     EXPECT_EQ(e.rowSlider, 99);
-    previewCommand(p.s, kCenterRowSliderId, 95, 0);
+    applyPreviewCommand(p.s, kCenterRowSliderId, 95, 0);
     EXPECT_EQ(c.centerY, 47.0f);
 
     // The half-size render fills 120 rows of 480 bytes and leaves the rest.

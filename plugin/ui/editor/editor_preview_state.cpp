@@ -119,7 +119,7 @@ PreviewPoint unpackPreviewPoint(uint32_t lParam) {
     return {static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF)};
 }
 
-PreviewCommandEffect previewCommand(EditorPreviewState& s, int id, intptr_t lParam, double realValue) {
+PreviewCommandEffect applyPreviewCommand(EditorPreviewState& s, int id, intptr_t lParam, double realValue) {
     PreviewCommandEffect effect = {};
     // The centre sliders report their whole value in the low 16 bits.
     const int sliderValue = static_cast<int16_t>(lParam & 0xFFFF);

@@ -24,8 +24,7 @@ constexpr int32_t kEditorNoWindow = -7;          // a child window could not be 
 constexpr int32_t kEditorNoPixelBuffer = -8;     // the preview's pixel buffer could not be allocated
 
 // Control ids of the preview and its view controls.
-constexpr int kPreviewWindowId = 320;
-constexpr int kPreviewColorBoxId = 120;
+constexpr int kPreviewColorBoxId = 120;  // the preview window itself is 320
 constexpr int kCenterRowSliderId = 122;     // vertical, 0..240
 constexpr int kCenterColumnSliderId = 124;  // horizontal, 0..320
 constexpr int kCenterDragCommand = 125;     // from the preview window: row << 16 | column
@@ -115,4 +114,4 @@ struct PreviewCommandEffect {
 // brightness or scale slider for 126 and 127) to the view settings. The
 // caller then renders and repaints as the effect says. Commands that are not
 // the preview's change nothing.
-PreviewCommandEffect previewCommand(EditorPreviewState& state, int id, intptr_t lParam, double realValue);
+PreviewCommandEffect applyPreviewCommand(EditorPreviewState& state, int id, intptr_t lParam, double realValue);
