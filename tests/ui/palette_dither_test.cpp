@@ -75,13 +75,20 @@ TEST(DitherTables, ColourTableAndPaletteEntries) {
     for (int a = 0; a < 216; ++a) EXPECT_EQ(indices[a], 225 - a);
     for (int a = 216; a < 256; ++a) EXPECT_EQ(indices[a], 0);
 
+    // Shown through the colour table, cube entry a finds its own colour.
     PaletteEntryBytes entries[kPaletteEntryCount];
-    buildEditorPaletteEntries(entries);
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(entries[i].red, i);
-        EXPECT_EQ(entries[i].green, 0);
-        EXPECT_EQ(entries[i].blue, 0);
-        EXPECT_EQ(entries[i].flags, 0x02);  // PC_EXPLICIT: entry i is hardware index i
+    buildEditorPaletteEntries(tables(), entries);
+    for (int a = 0; a < 216; ++a) {
+        const PaletteEntryBytes& e = entries[indices[a]];
+        EXPECT_EQ(e.red, tables().cube[a][0]) << a;
+        EXPECT_EQ(e.green, tables().cube[a][1]) << a;
+        EXPECT_EQ(e.blue, tables().cube[a][2]) << a;
+        EXPECT_EQ(e.flags, 0) << a;
+    }
+    EXPECT_EQ(entries[10].red, 255);   // white
+    EXPECT_EQ(entries[225].red, 0);    // black
+    for (int i : {0, 9, 226, 255}) {
+        EXPECT_EQ(entries[i].red | entries[i].green | entries[i].blue | entries[i].flags, 0) << i;
     }
 }
 

@@ -19,9 +19,10 @@ void buildDitherTables(DitherTables& t) {
     }
 }
 
-void buildEditorPaletteEntries(PaletteEntryBytes (&entries)[kPaletteEntryCount]) {
-    for (int i = 0; i < kPaletteEntryCount; ++i) {
-        entries[i] = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8), 0, kPaletteExplicitFlag};
+void buildEditorPaletteEntries(const DitherTables& t, PaletteEntryBytes (&entries)[kPaletteEntryCount]) {
+    for (PaletteEntryBytes& e : entries) e = {0, 0, 0, 0};
+    for (int a = 0; a < kCubeSize; ++a) {
+        entries[kCubeIndexBase - a] = {t.cube[a][0], t.cube[a][1], t.cube[a][2], 0};
     }
 }
 

@@ -33,11 +33,13 @@ struct PaletteEntryBytes {
 };
 
 constexpr uint16_t kPaletteVersion = 0x300;
-constexpr uint8_t kPaletteExplicitFlag = 0x02;  // the entry names a hardware index
 
-// Entry i names hardware palette index i: i in its first 16 bits (red i,
-// green 0), blue 0, flagged explicit.
-void buildEditorPaletteEntries(PaletteEntryBytes (&entries)[kPaletteEntryCount]);
+// The palette holds the cube itself: entry 225 - a is cube entry a's colour
+// (so entries 10..225 are the cube from white down to black), the other
+// entries black, all with no flags. Realising it puts the cube's colours
+// into the hardware palette, so the preview shows its true colours whatever
+// the hardware palette held before.
+void buildEditorPaletteEntries(const DitherTables& tables, PaletteEntryBytes (&entries)[kPaletteEntryCount]);
 
 // The picture's colour table, read as palette indices: cube entry a is shown
 // through index 225 - a (black 225, white 10); entries 216..255 are 0.
