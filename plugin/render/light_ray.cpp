@@ -128,20 +128,20 @@ bool strokeMissesTile(float a0, float a1, float b0, float b1, int32_t first, int
 // each lies outside the tile or is already white, and light never darkens,
 // so a white pixel stays white whatever is added. Strokes of bright fans
 // mostly run over pixels they have already whitened; such steps skip the
-// fade and the blend.
-inline bool stepChangesNothing(const RenderContext& context, double p, double halfWidth, int32_t counter,
-                               bool byColumns) {
-    bool changes = false;
-    coverCells(p, halfWidth, [&](int32_t cell, double) {
+// fade and the blend. The cells looked at, trunc(p - 1) and the two after
+// it, hold every cell coverCells lights.
+inline bool stepChangesNothing(const RenderContext& context, double p, int32_t counter, bool byColumns) {
+    const int32_t first = truncPinned(p - 1.0);
+    for (int32_t cell = first; cell < first + 3; ++cell) {
         const int32_t column = byColumns ? counter : cell;
         const int32_t row = byColumns ? cell : counter;
-        if (column < context.tileLeft || column >= context.tileRight) return;
-        if (row < context.tileTop || row >= context.tileBottom) return;
+        if (column < context.tileLeft || column >= context.tileRight) continue;
+        if (row < context.tileTop || row >= context.tileBottom) continue;
         const uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
                                (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
-        changes |= (bytes[0] & bytes[1] & bytes[2]) != 255;
-    });
-    return !changes;
+        if ((bytes[0] & bytes[1] & bytes[2]) != 255) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         const double divisor = double(x1) - x0;
         const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
         walk(x0, x1, y0, slope, context.tileLeft, context.tileRight, [&](int32_t column, float y) {
-            if (stepChangesNothing(context, y, halfWidth, column, true)) return;
+            if (stepChangesNothing(context, y, column, true)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(y, halfWidth, [&](int32_t row, double coverage) {
@@ -204,7 +204,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         const double divisor = double(y1) - y0;
         const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
         walk(y0, y1, x0, slope, context.tileTop, context.tileBottom, [&](int32_t row, float x) {
-            if (stepChangesNothing(context, x, halfWidth, row, false)) return;
+            if (stepChangesNothing(context, x, row, false)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(x, halfWidth, [&](int32_t column, double coverage) {
