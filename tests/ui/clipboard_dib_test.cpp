@@ -102,3 +102,39 @@ TEST(ClipboardDib, RefusesWhatCannotBeDrawnSafely) {
     const uint8_t three[3] = {40, 0, 0};
     EXPECT_FALSE(describeDib(three, 3, layout));
 }
+
+TEST(ClipboardDib, WhateverTheBytesALayoutStaysInsideTheBlock) {
+    // Headers of random fields (sizes, depths and kinds drawn from values
+    // that matter), on blocks of random length.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint32_t headerSizes[] = {12, 40, 52, 56, 108, 124, 20, 0, 0xFFFFFFFF};
+    const uint16_t depths[] = {0, 1, 2, 4, 8, 16, 24, 32, 48};
+    const uint32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x80000000u};
+    int accepted = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::vector<uint8_t> b(next() % 3000, 0);
+        for (uint8_t& byte : b) byte = static_cast<uint8_t>(next());
+        if (b.size() >= 40) {
+            put32(b, 0, headerSizes[next() % 9]);
+            put32(b, 4, next() % 3 ? next() % 40 : next() * 4099u);
+            put32(b, 8, next() % 3 ? next() % 40 - 20 : next() * 4099u);
+            put16(b, 12, next() % 4 ? 1 : 2);
+            put16(b, 14, depths[next() % 9]);
+            put32(b, 16, kinds[next() % 9]);
+            put32(b, 20, next() % 2 ? next() % 2000 : next() * 4099u);
+            put32(b, 32, next() % 2 ? next() % 300 : next() * 4099u);
+        }
+        DibLayout layout;
+        if (!describeDib(b.data(), b.size(), layout)) continue;
+        ++accepted;
+        ASSERT_LE(layout.pixelOffset, b.size()) << n;
+        ASSERT_LE(layout.pixelBytes, b.size() - layout.pixelOffset) << n;
+        ASSERT_GT(layout.width, 0) << n;
+        ASSERT_NE(layout.height, 0) << n;
+    }
+    EXPECT_GT(accepted, 100);  // the draw reaches the accepting paths too
+}
