@@ -11,6 +11,7 @@ enum ExitCode : int {
     kExitBadOutput = 4,    // the output file cannot be written
     kExitRunFailed = 5,    // the filter run ended with a non-zero result
     kExitNoPlugin = 6,     // the plug-in module cannot be loaded (Windows)
+    kExitCancelled = 7,    // the flare dialog was cancelled (render --dialog): nothing written
 };
 
 // Prints "beamforge: MESSAGE" on stderr and returns the exit code.

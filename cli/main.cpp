@@ -2,6 +2,7 @@
 // entry point and driver, as an image editor would run the filter.
 #include <CLI/CLI.hpp>
 
+#include "about_command.h"
 #include "exit_codes.h"
 #include "gallery_command.h"
 #include "lens_commands.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     addRenderCommand(app);
     addLensCommands(app);
     addGalleryCommand(app);
+#if defined(_WIN32)
+    addAboutCommand(app);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

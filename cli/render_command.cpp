@@ -11,12 +11,14 @@
 #include "image_io.h"
 #include "lens_io.h"
 #include "progress_bar.h"
+#include "settings_report.h"
 
 namespace {
 
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
-    std::string center, color, element, lens, plugin;
+    std::string center, color, element, lens, plugin, settingsOut;
+    bool dialog = false;  // run as an editor's first run: the flare dialog first
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
 };
@@ -77,19 +79,30 @@ int runRender(const RenderArguments& args) {
     {
         PluginHost host(module.entry);
         host.setImage(std::move(image));
+        if (args.dialog && !host.openWindow(("Beamforge - " + output).c_str()))
+            return fail(kExitRunFailed, "cannot open the host window for the flare dialog");
         // Parameters creates the block with its defaults; the options then
-        // go in as the flare dialog would store them, and showDialog is
-        // cleared so Start renders at once, as a repeated run does.
+        // go in as the flare dialog would store them. Without --dialog,
+        // showDialog is cleared so Start renders at once, as a repeated run
+        // does; with it, Start shows the flare dialog first.
         result = host.call(filterSelectorParameters);
         if (result == 0) {
             FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
             applyFlareOptions(options, host.image().width, host.image().height, parameters);
             if (haveLens) parameters.lens = lens;
-            parameters.showDialog = 0;
+            if (!args.dialog) parameters.showDialog = 0;
             ProgressBar bar;
             host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
             result = host.runFilter(false);
             bar.finish();
+            if (!args.settingsOut.empty() && !writeSettingsFile(args.settingsOut, parameters, error)) {
+                unloadPluginModule(module);
+                return fail(kExitBadOutput, error);
+            }
+        }
+        if (args.dialog && result == 1) {
+            unloadPluginModule(module);
+            return fail(kExitCancelled, "the flare dialog was cancelled (or could not be shown); nothing was written");
         }
         if (result == 0 && !writePngFile(output, host.image(), error)) {
             unloadPluginModule(module);
@@ -123,7 +136,12 @@ void addRenderCommand(CLI::App& app) {
     render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");
+    render->add_flag("--dialog", args->dialog,
+                     "Show the flare dialog over the image first, as an editor's first run does; "
+                     "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
+    render->add_option("--save-settings", args->settingsOut,
+                       "After the run, write the stored settings (brightness, scale, centre, colour) to FILE as JSON");
     render->callback([args]() {
         const int code = runRender(*args);
         if (code != kExitOk) throw CLI::RuntimeError(code);

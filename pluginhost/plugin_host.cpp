@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_window.h"
+
 namespace {
 
 // Call-backs carry no user data: the host of the current call answers them.
@@ -15,8 +17,8 @@ void PI_CDECL progressTrampoline(int32_t done, int32_t total) {
     if (gActiveHost) gActiveHost->progress(done, total);
 }
 OSErr PI_CDECL displayTrampoline(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
-                                 void*) {
-    return gActiveHost ? gActiveHost->display(map, srcRect, dstRow, dstCol) : paramErr;
+                                 void* platformContext) {
+    return gActiveHost ? gActiveHost->display(map, srcRect, dstRow, dstCol, platformContext) : paramErr;
 }
 
 bool isEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -33,6 +35,7 @@ PluginHost::PluginHost(PluginEntryProc entry) : entry_(entry) {}
 
 PluginHost::~PluginHost() {
     if (gActiveHost == this) gActiveHost = nullptr;
+    closeHostWindow(ownWindow_);
     releaseParameterHandle(parameters_);
 }
 
@@ -83,6 +86,23 @@ int16_t PluginHost::call(int16_t selector) {
     return result;
 }
 
+int16_t PluginHost::callAbout() {
+    events_.clear();
+    AboutRecord about = {};
+    about.platformData = &platform_;
+    PluginHost* previous = gActiveHost;
+    gActiveHost = this;
+    int16_t result = 0x7ABC;
+    entry_(filterSelectorAbout, &about, &data_, &result);
+    gActiveHost = previous;
+    return result;
+}
+
+bool PluginHost::openWindow(const char* title) {
+    if (!ownWindow_) ownWindow_ = platform_.hwnd = openHostWindow(&image_, title);
+    return ownWindow_ != 0;
+}
+
 int16_t PluginHost::runFilter(bool withParameters) {
     std::vector<HostEvent> all;
     auto keep = [&] { all.insert(all.end(), events_.begin(), events_.end()); };
@@ -108,6 +128,7 @@ int16_t PluginHost::runFilter(bool withParameters) {
     gActiveHost = this;
     writeBackOutput();
     gActiveHost = nullptr;
+    refreshHostWindow(ownWindow_);
     if (result == 0) {
         result = call(filterSelectorFinish);
         keep();
@@ -139,11 +160,13 @@ void PluginHost::writeBackOutput() {
     }
 }
 
-// Fills `buffer` with planes lo..hi of `rect` (in down-sampled coordinates
-// when inputRate is above 1), honouring the record's padding rule.
+// Fills `buffer` with planes lo..hi of `rect`, honouring the record's
+// padding rule. With inputRate above 1 (a preview) both rectangles are in
+// the down-sampled image's coordinates, and so are both buffers: pixel
+// (x, y) is the image's pixel (x * factor, y * factor).
 OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutput, std::vector<uint8_t>& buffer,
                           int32_t& rowBytes) {
-    const int32_t factor = forOutput ? 1 : rateFactor(record_.inputRate);
+    const int32_t factor = rateFactor(record_.inputRate);
     const int32_t width = (image_.width + factor - 1) / factor;
     const int32_t height = (image_.height + factor - 1) / factor;
     if (lo < 0 || hi < lo || hi >= image_.planes) return paramErr;
@@ -200,6 +223,9 @@ OSErr PluginHost::advance() {
     events_.push_back(event);
     const int call = advanceCalls_++;
     writeBackOutput();
+    if (onRequest)
+        onRequest(record_.inRect.right - record_.inRect.left, record_.inRect.bottom - record_.inRect.top,
+                  rateFactor(record_.inputRate));
     if (call == failAdvanceOnCall) return advanceFailure;
     int32_t inRowBytes = 0, outRowBytes = 0;
     OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);
@@ -235,8 +261,12 @@ void PluginHost::progress(int32_t done, int32_t total) {
     if (onProgress) onProgress(done, total);
 }
 
-OSErr PluginHost::display(const PSPixelMap* map, const VRect* srcRect, int32_t, int32_t) {
+OSErr PluginHost::display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                          void* platformContext) {
     events_.push_back(HostEvent{HostEvent::displayPixels});
+    lastShown_ = ShownPixels{};
     if (!map || !srcRect || map->rowBytes == 0) return paramErr;
+    if (!readPixelMap(*map, *srcRect, lastShown_)) return paramErr;
+    if (!drawShownPixels(platformContext, lastShown_, dstRow, dstCol)) return paramErr;
     return noErr;
 }

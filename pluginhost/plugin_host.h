@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../pluginapi/filter_record.h"
+#include "pixel_map_view.h"
 
 // Interleaved 8-bit pixels, `planes` bytes each, rows width * planes apart.
 struct HostImage {
@@ -55,12 +56,26 @@ public:
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
     std::function<void(int32_t done, int32_t total)> onProgress;
+    // Every advanceState request: the size of the delivered input and the
+    // down-sampling factor it was delivered at.
+    std::function<void(int32_t width, int32_t height, int32_t factor)> onRequest;
 
     // Everything the plug-in asked of the host since the last call().
     const std::vector<HostEvent>& events() const { return events_; }
 
     // One call of the entry point with the given selector; returns its result.
     int16_t call(int16_t selector);
+    // The About selector, with an AboutRecord that names the host window.
+    int16_t callAbout();
+
+    // Opens the host's top-level window over the image (Windows only; see
+    // host_window.h); its handle becomes platformData's first member.
+    bool openWindow(const char* title);
+    intptr_t window() const { return ownWindow_; }
+    // Names another window (any value) as the host window in platformData.
+    void setPlatformWindow(intptr_t window) { platform_.hwnd = window; }
+    // What the last displayPixels call showed.
+    const ShownPixels& lastShown() const { return lastShown_; }
     // A whole run as a host makes it: Parameters (if asked), Prepare, Start,
     // Continue while a rectangle is set, Finish. Stops at the first error.
     int16_t runFilter(bool withParameters);
@@ -69,7 +84,7 @@ public:
     OSErr advance();
     Boolean abortQuery();
     void progress(int32_t done, int32_t total);
-    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol);
+    OSErr display(const PSPixelMap* map, const VRect* srcRect, int32_t dstRow, int32_t dstCol, void* platformContext);
 
 private:
     void prepareRecord();
@@ -81,9 +96,11 @@ private:
     HostImage image_;
     FilterRecord record_ = {};
     PlatformData platform_ = {};
+    intptr_t ownWindow_ = 0;  // the window openWindow made
     Handle parameters_ = nullptr;
     intptr_t data_ = 0;
     std::vector<HostEvent> events_;
+    ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;

@@ -33,6 +33,21 @@
 
 
 /* Flare dialog, preview, coordinates dialog and About box */
+#define IDC_FLARE_RESET 1001
+#define IDC_FLARE_STYLE 1002
+#define IDC_FLARE_BRIGHTNESS_FRAME 1003
+#define IDC_FLARE_SCALE_FRAME 1004
+#define IDC_FLARE_COLOR_FRAME 1006
+#define IDC_FLARE_PREVIEW_FRAME 1007
+#define IDC_FLARE_BRIGHTNESS 400
+#define IDC_FLARE_SCALE 401
+#define IDC_FLARE_COLOR 2001
+#define IDC_FLARE_PREVIEW 1958
+/* "Flare Coordinates" (IDD_FLARE_COORDINATES): the two fields */
+#define IDC_COORDINATE_X 1000
+#define IDC_COORDINATE_Y 1001
+/* The About box's hidden OK button, which Enter presses */
+#define IDC_ABOUT_OK 1000
 
 
 /* Lens Editor: dialog, element list, add-element and name dialogs, panel */

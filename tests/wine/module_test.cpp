@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../plugin/model/filter_parameters.h"
 #include "../../plugin/resources/resource_ids.h"
 #include "../../pluginhost/plugin_host.h"
 #include "../../pluginhost/plugin_module.h"
@@ -146,8 +147,11 @@ TEST(ModuleRun, WholeRunThroughTheModuleAnswersLikeTheNativeBuild) {
         EXPECT_EQ(host.call(filterSelectorParameters), 0);
         ASSERT_NE(host.parameters(), nullptr);
         EXPECT_EQ(host.call(6), filterBadParameters);
-        // The dialog is due, and this build cannot show it yet.
+        // The dialog is due and the host cannot display pixels: the run
+        // stops with 1, showing nothing, and the dialog stays due.
+        host.services.displayPixels = false;
         EXPECT_EQ(host.runFilter(false), 1);
+        EXPECT_EQ(static_cast<FilterParameters*>(host.parameters())->showDialog, 1);
     }
     unloadPluginModule(module);
 }

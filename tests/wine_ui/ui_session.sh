@@ -126,6 +126,18 @@ ui_wait_line() {
     done
 }
 
+# Waits at most $1 seconds (20 unless given) for the program to end, so the
+# next one can be run in the same session.
+ui_wait_exit() {
+    local limit="${1:-20}" waited=0
+    while [ -n "$UI_PROGRAM_PID" ] && kill -0 "$UI_PROGRAM_PID" 2>/dev/null; do
+        [ "$waited" -ge $((limit * 10)) ] && ui_fail "the program did not end after $limit s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    UI_PROGRAM_PID=""
+}
+
 # Marks the end of the output so far; ui_since prints what came after it,
 # so a step can be checked on its own lines.
 UI_MARK=0

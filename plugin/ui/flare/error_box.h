@@ -1,0 +1,11 @@
+// The "Fatal Error" message box with which the Lens Editor reports a
+// negative result code.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Shows "The following error has occured:", the code and an empty line,
+// owned by `owner`; returns when the user confirms it.
+void showError(HWND owner, int32_t code);

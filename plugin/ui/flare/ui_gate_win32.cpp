@@ -1,0 +1,28 @@
+// The module's user interface behind the host code's gate: the flare dialog
+// of a run and the About box, each owned by the host window that the
+// record's platformData names.
+#include <windows.h>
+
+#include "../../host/module_state.h"
+#include "../../host/ui_gate.h"
+#include "about_box.h"
+#include "flare_dialog.h"
+
+namespace {
+
+HWND ownerOf(const PlatformData* platform) {
+    return platform ? reinterpret_cast<HWND>(platform->hwnd) : nullptr;
+}
+
+}  // namespace
+
+FlareDialogOutcome showFlareDialog(FilterParameters& parameters, const uint8_t* table) {
+    if (!gFilterRecord) return FlareDialogOutcome::cannotShow;
+    bool created = false;
+    const INT_PTR result = runFlareDialog(ownerOf(gFilterRecord->platformData), parameters, table, created);
+    if (result == 1) return FlareDialogOutcome::accepted;
+    if (result == -1 && created) return FlareDialogOutcome::cancelled;
+    return FlareDialogOutcome::cannotShow;  // no dialog, or a control could not be made
+}
+
+void showAboutBox(const AboutRecord& about) { runAboutBox(ownerOf(about.platformData)); }
