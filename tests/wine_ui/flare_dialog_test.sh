@@ -100,8 +100,9 @@ at 300 200
 ui_drag "$X0" "$Y0" "$PX" "$PY"
 ui_key Right Right Right Down Down
 click_control "$DIALOG" 1002
-sleep 1
-[ "$(ui_count_lines '^window ')" -eq 1 ] || ui_fail "\"Flare Style...\" opened a window"
+window "       Lens Editor"
+ui_key Return  # the editor's OK has the focus
+closed "       Lens Editor"
 ui_key Return
 finish
 equal "$RESULT" 0 "drag and OK: result"

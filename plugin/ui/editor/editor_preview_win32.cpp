@@ -4,10 +4,6 @@
 // each command does to the view and how the picture is rendered are
 // editor_preview_state.h's; this file creates the windows, forwards the
 // commands and paints.
-// Built once the Lens Editor's dialog (lens_editor.h, element_list.h,
-// editor_preview.h) is in the tree; until then this file is empty.
-#if __has_include("lens_editor.h")
-
 #include "editor_preview.h"
 
 #include <cstdlib>
@@ -404,5 +400,3 @@ void showRendering(EditorPreview& p) {
     p.clipboardCopy = nullptr;
     repaint(p);
 }
-
-#endif  // __has_include("lens_editor.h")

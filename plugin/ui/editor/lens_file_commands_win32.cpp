@@ -1,7 +1,3 @@
-// Built once the Lens Editor's dialog (lens_editor.h, element_list.h,
-// editor_preview.h) is in the tree; until then this file is empty.
-#if __has_include("lens_editor.h")
-
 #include "lens_file_commands.h"
 
 #include <windows.h>
@@ -12,6 +8,7 @@
 #include "../../host/module_state.h"
 #include "../../model/lens_file.h"
 #include "../../resources/resource_ids.h"
+#include "../flare/error_box.h"
 #include "element_list.h"
 #include "lens_editor.h"
 #include "lens_file_dialog_setup.h"
@@ -79,8 +76,6 @@ bool lensFileCommand(LensEditor& editor, int id) {
     } else {
         return false;
     }
-    if (code < 0) showEditorError(editor.dialog, code);
+    if (code < 0) showError(editor.dialog, code);
     return true;
 }
-
-#endif  // __has_include("lens_editor.h")
