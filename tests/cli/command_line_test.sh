@@ -22,6 +22,9 @@ expect 0 "default job on the built-in backdrop" "$beamforge" render "$work/defau
 [ -s "$work/default.png" ] || { echo "FAIL: no output image"; failures=$((failures + 1)); }
 expect 0 "render an input image" "$beamforge" render "$work/default.png" "$work/again.png"
 expect 0 "options" "$beamforge" render --center 25%,40% --brightness 80 --scale 1.5 --color 255,200,150 --element "Chroma Fan" "$work/options.png"
+expect 0 "settings saved after the run" "$beamforge" render --scale 2 --save-settings "$work/settings.json" "$work/s.png"
+grep -q '"scale": 2.0' "$work/settings.json" && grep -q '"showDialog": 0' "$work/settings.json" ||
+    { echo "FAIL: --save-settings did not write the stored settings"; cat "$work/settings.json"; failures=$((failures + 1)); }
 # The backdrop is 1200 x 800, so the run is tiled: a terminal sees the
 # progress bar, a pipe sees nothing.
 [ ! -s "$work/err" ] || { echo "FAIL: a run into a pipe wrote to stderr"; cat "$work/err"; failures=$((failures + 1)); }

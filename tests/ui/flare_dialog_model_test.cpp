@@ -130,7 +130,8 @@ TEST(FlarePreview, RepaintShowsTheLensOverTheDownSampledSource) {
             ASSERT_EQ(state.factor, 2);
             FlarePreview preview = makeFlarePreview(record, state.context, *state.lens, 404, 260, state.previewReady);
             EXPECT_EQ(preview.map.colBytes, planes);
-            EXPECT_EQ(preview.map.baseAddr, record.outData);
+            const void* hostOut = record.outData;  // a packed field: read it by value
+            EXPECT_EQ(preview.map.baseAddr, hostOut);
             EXPECT_EQ(preview.map.bounds.right, 400);
             ASSERT_TRUE(repaintFlarePreview(preview, record, nullptr));
             const ShownPixels& shown = dialog.host.lastShown();

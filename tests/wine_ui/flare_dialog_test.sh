@@ -44,7 +44,11 @@ control() {
 
 # Waits for a window of the run, titled $1, to be reported.
 window() { ui_wait_line "^window \"$1\" " "${2:-20}"; }
-closed() { ui_wait_line "^closed \"$1\"" "${2:-10}"; }
+# Waits for it to go; its owner is enabled and active again shortly after.
+closed() {
+    ui_wait_line "^closed \"$1\"" "${2:-10}"
+    sleep 0.5
+}
 # True while the window titled $1 has been reported open and not closed.
 is_open() {
     [ "$(ui_count_lines "^window \"$1\" ")" -gt "$(ui_count_lines "^closed \"$1\"")" ]
@@ -194,6 +198,11 @@ echo "ok: Reset"
 # --- Cancel after changes: nothing stored, nothing rendered, result 1.
 start
 open_dialog
+click_control "$DIALOG" 2001 20 20
+window "Color"
+type_into "Color" 708 "0"
+click_control "Color" 1
+closed "Color"
 at 250 150
 ui_click "$PX" "$PY"
 control "$DIALOG" 400
@@ -249,6 +258,54 @@ finish
 equal "$RESULT" 1 "no dialog: result"
 equal "$AFTER" "$BEFORE" "no dialog: the image"
 [ "$(ui_count_lines '^window ')" -eq 0 ] || ui_fail "a dialog was shown"
+# A control that cannot be created: the dialog gives up, the run is
+# cancelled and nothing is rendered.
+for class in WinSlider Colorbox; do
+    start --failing-class "$class"
+    finish
+    equal "$RESULT" 1 "no $class window: result"
+    equal "$AFTER" "$BEFORE" "no $class window: the image"
+done
+# A preview that cannot be created: the dialog works without it.
+start --failing-class PsPreview
+window "$DIALOG"
+[ "$(ui_count_lines "^control \"$DIALOG\" 1958 ")" -eq 0 ] || ui_fail "a preview window was made"
+ui_key Return
+finish
+equal "$RESULT" 0 "no preview window: result"
+[ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "no preview window: nothing rendered"
 echo "ok: failure paths"
+
+# --- The command: render --dialog writes its output after OK, nothing after
+# Cancel (exit 7); about shows the About box until Enter.
+cli="$(dirname "$host")/beamforge.exe"
+run_cli() {
+    ui_run "$cli" "$@"
+    CLI_PID=$UI_PROGRAM_PID
+}
+cli_exit() {
+    ui_wait_exit "${1:-40}"
+    wait "$CLI_PID"
+    CLI_CODE=$?
+}
+run_cli render --dialog "Z:$UI_DIR/ok.png"
+ui_wait_window "$DIALOG" 60
+ui_key Return
+cli_exit
+equal "$CLI_CODE" 0 "render --dialog, OK: exit code"
+[ -s "$UI_DIR/ok.png" ] || ui_fail "render --dialog wrote nothing after OK"
+run_cli render --dialog "Z:$UI_DIR/cancel.png"
+ui_wait_window "$DIALOG" 60
+ui_key Escape
+cli_exit
+equal "$CLI_CODE" 7 "render --dialog, Cancel: exit code"
+[ ! -e "$UI_DIR/cancel.png" ] || ui_fail "render --dialog wrote an image after Cancel"
+run_cli about
+sleep 5
+kill -0 "$CLI_PID" 2>/dev/null || ui_fail "beamforge about ended without waiting for the About box"
+ui_key Return
+cli_exit
+equal "$CLI_CODE" 0 "about: exit code"
+echo "ok: beamforge.exe render --dialog and about"
 
 ui_pass "flare dialog and About box under real input"

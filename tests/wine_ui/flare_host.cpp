@@ -14,7 +14,10 @@
 //   beside R,G,B R,G,B             the same 3 % of the width to the right of it
 // Options: --plugin PATH, --about, --size WxH, --fail-advance N (the N-th
 // request fails), --empty-area (a 0 x 0 filtered area), --bad-owner (the
-// host window handle is not a window), --no-display (no displayPixels).
+// host window handle is not a window), --no-display (no displayPixels),
+// --failing-class NAME (a global window class of that name whose windows
+// cannot be created, found before the module's own: a control or the
+// preview that cannot be made).
 #include <windows.h>
 
 #include <atomic>
@@ -43,10 +46,14 @@ void say(const char* format, ...) {
     std::fflush(stdout);
 }
 
+// Read without sending the window a message: its thread may be busy (or,
+// at the end of the run, waiting for this one).
 std::string titleOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[256] = {};
+    InternalGetWindowText(window, text, 256);
+    char narrow[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
 }
 
 // Reports the run's top-level windows (dialogs of the main thread) as they
@@ -104,7 +111,22 @@ struct Options {
     bool about = false, emptyArea = false, badOwner = false, noDisplay = false;
     int width = kBackdropWidth, height = kBackdropHeight;
     int failAdvance = -1;
+    std::string failingClass;
 };
+
+LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) return FALSE;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool registerFailingClass(const std::string& name) {
+    WNDCLASSA wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = refuseCreation;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = name.c_str();
+    return RegisterClassA(&wc) != 0;
+}
 
 std::string pixelAt(const HostImage& image, double fx, double fy) {
     const int x = static_cast<int>(fx * image.width), y = static_cast<int>(fy * image.height);
@@ -182,6 +204,7 @@ int main(int argc, char** argv) {
         else if (a == "--bad-owner") o.badOwner = true;
         else if (a == "--no-display") o.noDisplay = true;
         else if (a == "--fail-advance" && more) o.failAdvance = std::atoi(argv[++i]);
+        else if (a == "--failing-class" && more) o.failingClass = argv[++i];
         else if (a == "--size" && more) std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);
         else {
             std::fprintf(stderr, "flare_host: unknown argument %s\n", a.c_str());
@@ -189,5 +212,9 @@ int main(int argc, char** argv) {
         }
     }
     if (o.plugin.empty()) o.plugin = defaultPluginPath();
+    if (!o.failingClass.empty() && !registerFailingClass(o.failingClass)) {
+        std::fprintf(stderr, "flare_host: cannot register the class %s\n", o.failingClass.c_str());
+        return 2;
+    }
     return run(o);
 }

@@ -164,7 +164,9 @@ INT_PTR CALLBACK flareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             EndDialog(dialog, status);
             return TRUE;
         }
-        return FALSE;  // the focus is set: on the preview
+        // The focus is on the preview when there is one; otherwise the
+        // dialog manager gives it to the first control.
+        return d->preview ? FALSE : TRUE;
     }
     case WM_PAINT:
         if (d) repaintFlarePreviewWindow(d->preview);
