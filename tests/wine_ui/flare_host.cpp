@@ -12,6 +12,9 @@
 //   settings B S FX FY R G B SHOW  the parameter block afterwards
 //   centre R,G,B R,G,B             the image at the stored centre before and after
 //   beside R,G,B R,G,B             the same 3 % of the width to the right of it
+//   lens N                         the parameter block's lens: its count,
+//   lens-element I type=T ...      each element's main fields and name
+//   changed-pixels N               pixels the run changed in the image
 // Options: --plugin PATH, --about, --size WxH, --fail-advance N (the N-th
 // request fails), --empty-area (a 0 x 0 filtered area), --bad-owner (the
 // host window handle is not a window), --no-display (no displayPixels),
@@ -135,6 +138,26 @@ std::string pixelAt(const HostImage& image, double fx, double fy) {
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
+void reportLens(const Lens& lens) {
+    say("lens %d\n", lens.count);
+    for (int i = 0; i < lens.count && i < kMaxLensElements; ++i) {
+        const FlareElement& e = lens.elements[i];
+        char name[kElementNameSize] = {};
+        std::memcpy(name, e.name + 1, kElementNameSize - 1);
+        say("lens-element %d type=%d enabled=%d anamorphic=%d position=%.4f count=%d color1=%d,%d,%d name=%s\n", i,
+            e.type, e.enabled, e.anamorphic, e.position, e.count, e.color1[0], e.color1[1], e.color1[2], name);
+    }
+}
+
+size_t changedPixels(const HostImage& a, const HostImage& b) {
+    if (a.pixels.size() != b.pixels.size() || a.planes <= 0) return a.pixels.size();
+    size_t changed = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += a.planes) {
+        changed += std::memcmp(&a.pixels[i], &b.pixels[i], a.planes) != 0;
+    }
+    return changed;
+}
+
 int run(const Options& o) {
     PluginModule module = loadPluginModule(o.plugin);
     if (!module.entry) {
@@ -185,6 +208,8 @@ int run(const Options& o) {
                 pixelAt(host.image(), p->centerFracX, p->centerFracY).c_str());
             say("beside %s %s\n", pixelAt(before, p->centerFracX + 0.03, p->centerFracY).c_str(),
                 pixelAt(host.image(), p->centerFracX + 0.03, p->centerFracY).c_str());
+            reportLens(p->lens);
+            say("changed-pixels %zu\n", changedPixels(before, host.image()));
         }
     }
     unloadPluginModule(module);
