@@ -203,6 +203,9 @@ window "Color"
 type_into "Color" 708 "0"
 click_control "Color" 1
 closed "Color"
+# Under Wine (no window manager) the first click after the chooser was
+# closed with a click is lost; keys are not. The preview click that comes
+# next is not checked, and the drags after it count.
 at 250 150
 ui_click "$PX" "$PY"
 control "$DIALOG" 400
