@@ -155,6 +155,26 @@ void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, in
     if (to + 1.0 < limit) limit = to + 1.0 <= first ? first : static_cast<int32_t>(to + 1.0);
 }
 
+// True when none of the cells across the stroke at position p can change:
+// each lies outside the tile or is already white, and light never darkens,
+// so a white pixel stays white whatever is added. Strokes of bright fans
+// mostly run over pixels they have already whitened; such steps skip the
+// fade and the blend. The cells looked at, trunc(p - 1) and the two after
+// it, hold every cell coverCells lights.
+inline bool stepChangesNothing(const RenderContext& context, double p, int32_t counter, bool byColumns) {
+    const int32_t first = truncPinned(p - 1.0);
+    for (int32_t cell = first; cell < first + 3; ++cell) {
+        const int32_t column = byColumns ? counter : cell;
+        const int32_t row = byColumns ? cell : counter;
+        if (column < context.tileLeft || column >= context.tileRight) continue;
+        if (row < context.tileTop || row >= context.tileBottom) continue;
+        const uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
+                               (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+        if ((bytes[0] & bytes[1] & bytes[2]) != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void drawRay(const RaySegment& segment, RenderContext& context) {
@@ -200,6 +220,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         int32_t first = context.tileLeft, limit = context.tileRight;
         narrowToCrossRange(x0, x1, y0, y1, slope, context.tileTop, context.tileBottom, first, limit);
         walk(x0, x1, y0, slope, first, limit, [&](int32_t column, float y) {
+            if (stepChangesNothing(context, y, column, true)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(y, halfWidth, [&](int32_t row, double coverage) {
@@ -220,6 +241,7 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         int32_t first = context.tileTop, limit = context.tileBottom;
         narrowToCrossRange(y0, y1, x0, x1, slope, context.tileLeft, context.tileRight, first, limit);
         walk(y0, y1, x0, slope, first, limit, [&](int32_t row, float x) {
+            if (stepChangesNothing(context, x, row, false)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
             const RayLight light = fadedLight(segment, fadeLength, dist);
             coverCells(x, halfWidth, [&](int32_t column, double coverage) {

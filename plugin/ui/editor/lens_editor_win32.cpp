@@ -11,8 +11,10 @@
 #include "../controls/slider.h"
 #include "../controls/ui_messages.h"
 #include "../flare/error_box.h"
+#include "editor_palette.h"
 #include "editor_preview.h"
 #include "element_list.h"
+#include "lens_file_commands.h"
 #include "parameter_panel.h"
 
 namespace {
@@ -144,10 +146,10 @@ void command(LensEditor& editor, int id, LPARAM lParam) {
         return;
     default: break;
     }
+    if (lensFileCommand(editor, id)) return;  // Load... and Save...
     if (editor.panel && parameterPanelCommand(*editor.panel, id, lParam)) return;
     if (editor.preview) previewCommand(*editor.preview, id, lParam);
-    // Load... and Save... (1027, 1028) come with the preset file commands;
-    // everything else, IDCANCEL (the Escape key) included, does nothing.
+    // Everything else, IDCANCEL (the Escape key) included, does nothing.
 }
 
 INT_PTR CALLBACK lensEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -192,13 +194,7 @@ INT_PTR CALLBACK lensEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
         return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     case WM_QUERYNEWPALETTE:
-        if (editor && editor->editorPalette) {
-            HDC dc = GetDC(dialog);
-            HPALETTE old = SelectPalette(dc, editor->editorPalette, FALSE);
-            RealizePalette(dc);
-            SelectPalette(dc, old, FALSE);
-            ReleaseDC(dialog, dc);
-        }
+        if (editor) realiseEditorPalette(dialog, editor->editorPalette);
         return TRUE;
     case WM_PALETTEISCHANGING: return TRUE;
     default: return FALSE;
