@@ -6,6 +6,7 @@
 program="$1"
 shot="$(dirname "$program")/controls_probe.png"
 
+UI_FRAMES=own  # its clicks are placed on windows without Wine's frames, in a fresh prefix
 ui_begin 150 "$program"
 ui_run "$program"
 ui_wait_line '^ready$' 60

@@ -12,8 +12,6 @@ EDITOR="       Lens Editor"
 ROW=15
 
 ui_begin 300 "$host"
-WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
-    >/dev/null 2>&1 || ui_fail "could not set up the prefix's window frames"
 
 start() { ui_run "$host" --plugin "$plugin" "$@"; ui_wait_line '^ready$' 60; }
 window() { ui_wait_line "^window \"$1\" " "${2:-20}"; }

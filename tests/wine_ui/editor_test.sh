@@ -47,9 +47,6 @@ final_has() { ui_output | grep -Eq -- "$1" || ui_fail "$2: no line /$1/ after th
 
 start() {  # probe arguments...
     ui_begin 120 "$program"
-    # With no window manager on the display, Wine draws the frames itself.
-    WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
-        >/dev/null 2>&1 || ui_fail "could not set up the prefix's window frames"
     ui_run "$program" "$@"
     ui_wait_line '^ready$' 60
 }

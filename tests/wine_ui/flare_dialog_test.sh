@@ -15,10 +15,6 @@ shot="$(dirname "$host")/flare-dialog.png"
 DIALOG="Corvane Halcyra"
 
 ui_begin 540 "$host"
-# With no window manager on the display, Wine draws the captions and frames
-# itself (this prefix is the test host's own).
-WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
-    >/dev/null 2>&1 || ui_fail "could not set up the prefix's window frames"
 
 # Starts a run of the test host with extra options.
 start() {

@@ -9,6 +9,7 @@
 program="$(dirname "$1")/preview_8bit_probe.exe"
 cp "$1" "$program" || { echo "FAIL: cannot copy $1" >&2; exit 1; }
 
+UI_FRAMES=none  # its clicks are placed on windows without Wine's frames
 ui_begin 120 "$program"
 # The session's screen again, at depth 8.
 kill "$UI_XVFB_PID" 2>/dev/null

@@ -16,10 +16,15 @@
 #   ui_pass / ui_fail "what went wrong"
 # Every wait has a time limit and fails the test instead of hanging; the
 # session itself is ended by an alarm after the limit given to ui_begin.
-# Each program gets a Wine prefix of its own in its build folder
-# (wineprefix-ui-NAME), so sessions of different programs can run at once
-# without sharing a Wine server; the first session initialises it (not
-# counted in the limit).
+# The sessions of a build folder share a Wine prefix there (some 1.3 GB
+# each), so they run one at a time (ctest's RESOURCE_LOCK): with
+# UI_FRAMES=wine (the default) wineprefix-ui-framed, where Wine draws the
+# captions and frames itself since no window manager runs; with
+# UI_FRAMES=none wineprefix-ui, where windows show their client area only;
+# with UI_FRAMES=own a prefix of the program's own (wineprefix-ui-NAME), for
+# a test that needs Wine's settings as a fresh prefix has them (the colour
+# chooser's clicks of the controls test miss in a prefix other sessions
+# used). The first session of each initialises it (not counted in the limit).
 set -u
 
 UI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -76,11 +81,20 @@ ui_begin() {
     while [ "$build_dir" != "/" ] && [ ! -f "$build_dir/CMakeCache.txt" ]; do
         build_dir="$(dirname "$build_dir")"
     done
-    export WINEPREFIX="$build_dir/wineprefix-ui-$(basename "$program" .exe)"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    local decorated=N
+    case "${UI_FRAMES:-wine}" in
+        wine) export WINEPREFIX="$build_dir/wineprefix-ui-framed" ;;
+        none) export WINEPREFIX="$build_dir/wineprefix-ui"; decorated=Y ;;
+        own) export WINEPREFIX="$build_dir/wineprefix-ui-$(basename "$program" .exe)"; decorated=Y ;;
+        *) ui_fail "UI_FRAMES must be wine, none or own, not '$UI_FRAMES'" ;;
+    esac
+    if [ ! -f "$WINEPREFIX/.ui-ready" ]; then
         ui_log "initialising $WINEPREFIX"
-        (unset DISPLAY; WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init \
+        (unset DISPLAY; export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+            timeout 300 wineboot --init \
+            && timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d "$decorated" /f \
             && timeout 60 wineserver -w) >/dev/null 2>&1 || ui_fail "could not initialise $WINEPREFIX"
+        touch "$WINEPREFIX/.ui-ready"
     fi
     local fifo="$UI_DIR/display"
     mkfifo "$fifo"
