@@ -40,10 +40,15 @@ control() {
 
 # Waits for a window of the run, titled $1, to be reported.
 window() { ui_wait_line "^window \"$1\" " "${2:-20}"; }
-# Waits for it to go; its owner is enabled and active again shortly after.
+# Waits for it to go, on screen too; its owner is enabled and active again
+# shortly after. With no window manager on the display, Wine keeps a hidden
+# top-level's X window mapped for about two seconds, waiting for a window
+# manager to withdraw it; a click meanwhile lands on that stale window and
+# is lost, and the area under it is not repainted until it goes.
 closed() {
     ui_wait_line "^closed \"$1\"" "${2:-10}"
-    sleep 0.5
+    ui_wait_window_gone "$1" 10
+    sleep 0.3
 }
 # True while the window titled $1 has been reported open and not closed.
 is_open() {
@@ -86,6 +91,10 @@ near() {  # value expected tolerance what
 }
 equal() { [ "$1" = "$2" ] || ui_fail "$3: \"$1\", expected \"$2\""; }
 sum() { echo "$1" | awk -F, '{print $1 + $2 + $3}'; }
+# The colour of the screen pixel at ($1, $2), as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -Eo '#[0-9A-Fa-f]{6}'; }
+# The colour the colour box's swatch shows (its middle, inside the frame).
+swatch() { control "$DIALOG" 2001; pixel $((CX + 20)) $((CY + 22)); }
 
 # --- Drag the flare, nudge it with the arrow keys, "Flare Style...", OK.
 start
@@ -142,7 +151,8 @@ type_into "Color" 707 "128"
 type_into "Color" 708 "0"
 click_control "Color" 1
 closed "Color"
-ui_key Return
+equal "$(swatch)" "#FF8000" "the colour box after orange was picked"
+click_control "$DIALOG" 1  # the first click after the chooser closed by a click
 finish
 equal "$RESULT" 0 "colour: result"
 equal "$RED $GREEN $BLUE" "255 128 0" "colour picked in the chooser"
@@ -157,7 +167,8 @@ window "Color"
 for field in 706 707 708; do type_into "Color" "$field" "0"; done
 click_control "Color" 1
 closed "Color"
-ui_key Return
+equal "$(swatch)" "#000000" "the colour box after black was picked"
+click_control "$DIALOG" 1
 finish
 equal "$RED $GREEN $BLUE" "65535 65535 65535" "black picked: the stored colour"
 [ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "black picked: no white flare rendered"
@@ -178,9 +189,9 @@ sleep 1
 is_open "Flare Coordinates" || ui_fail "a value outside the area closed the coordinates dialog"
 type_into "Flare Coordinates" 1000 "600"
 type_into "Flare Coordinates" 1001 "500"
-ui_key Return
+click_control "Flare Coordinates" 1
 closed "Flare Coordinates"
-ui_key Return
+click_control "$DIALOG" 1  # the first click after the dialog closed by a click
 finish
 equal "$RESULT" 0 "coordinates: result"
 near "$FX" "$(awk -v w="$PW" -v f="$FACTOR" 'BEGIN {print 600 / f / w}')" 0.00001 "typed X"
@@ -211,9 +222,6 @@ window "Color"
 type_into "Color" 708 "0"
 click_control "Color" 1
 closed "Color"
-# Under Wine (no window manager) the first click after the chooser was
-# closed with a click is lost; keys are not. The preview click that comes
-# next is not checked; the drags after it count.
 at 250 150
 ui_click "$PX" "$PY"
 control "$DIALOG" 400
@@ -251,8 +259,7 @@ echo "ok: About box"
 start --fail-advance 0
 open_dialog
 at $((PW / 2)) $((PH / 2))
-PIXEL="$(import -window root -crop "1x1+$PX+$PY" -depth 8 txt:- | tail -n 1 | grep -Eo '#[0-9A-Fa-f]{6}')"
-equal "$PIXEL" "#808080" "a failed preview request: the preview's colour"
+equal "$(pixel "$PX" "$PY")" "#808080" "a failed preview request: the preview's colour"
 ui_key Return
 finish
 equal "$RESULT" -30102 "a failed preview request: result"
