@@ -109,10 +109,10 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // NAME:COLUMN:ROW:KIND, rendered as the preview renders it.
-bool writeExpected(const std::string& spec) {
+bool writeExpected(const std::string& request) {
     char name[64], kind[16];
     int column, row;
-    if (std::sscanf(spec.c_str(), "%63[^:]:%d:%d:%15s", name, &column, &row, kind) != 4) return false;
+    if (std::sscanf(request.c_str(), "%63[^:]:%d:%d:%15s", name, &column, &row, kind) != 4) return false;
     static std::vector<uint8_t> table = [] {
         std::vector<uint8_t> t(kScreenTableSize);
         buildScreenTable(t.data());
