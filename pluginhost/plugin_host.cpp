@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "host_window.h"
 
@@ -41,6 +42,7 @@ PluginHost::~PluginHost() {
 
 void PluginHost::setImage(HostImage image) {
     image_ = std::move(image);
+    sourceTaken_ = false;
     Rect whole = {0, 0, static_cast<int16_t>(image_.height), static_cast<int16_t>(image_.width)};
     setFilterRect(whole);
 }
@@ -75,6 +77,8 @@ void PluginHost::prepareRecord() {
 }
 
 int16_t PluginHost::call(int16_t selector) {
+    // A run reads the image as it was when its first piece was asked for.
+    if (selector != filterSelectorContinue) sourceTaken_ = false;
     prepareRecord();
     events_.clear();
     PluginHost* previous = gActiveHost;
@@ -220,6 +224,23 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
     return noErr;
 }
 
+bool PluginHost::inPlace(const Rect& r, int16_t lo, int16_t hi) const {
+    return rateFactor(record_.inputRate) == 1 && lo == 0 && hi == image_.planes - 1 && r.left >= 0 && r.top >= 0 &&
+           r.right <= image_.width && r.bottom <= image_.height;
+}
+
+bool PluginHost::takeSource() {
+    if (sourceTaken_) return true;
+    try {
+        source_ = image_.pixels;
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(source_);
+        return false;  // the input is then copied tile by tile
+    }
+    sourceTaken_ = true;
+    return true;
+}
+
 OSErr PluginHost::advance() {
     HostEvent event{HostEvent::advanceState};
     event.inRect = record_.inRect;
@@ -232,12 +253,27 @@ OSErr PluginHost::advance() {
                   rateFactor(record_.inputRate));
     if (call == failAdvanceOnCall) return advanceFailure;
     int32_t inRowBytes = 0, outRowBytes = 0;
-    OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);
-    if (err == noErr)
-        err = deliver(record_.outRect, record_.outLoPlane, record_.outHiPlane, true, outBuffer_, outRowBytes);
+    const size_t imageRowBytes = static_cast<size_t>(image_.width) * image_.planes;
+    if (!isEmpty(record_.inRect) && inPlace(record_.inRect, record_.inLoPlane, record_.inHiPlane) && takeSource()) {
+        const Rect& r = record_.inRect;
+        record_.inData = source_.data() + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
+        record_.inRowBytes = static_cast<int32_t>(imageRowBytes);
+    } else {
+        OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);
+        if (err != noErr) return err;
+        record_.inData = isEmpty(record_.inRect) ? nullptr : inBuffer_.data();
+        record_.inRowBytes = inRowBytes;
+    }
+    if (!isEmpty(record_.outRect) && outputFill < 0 && inPlace(record_.outRect, record_.outLoPlane, record_.outHiPlane)) {
+        // The plug-in writes straight into the image, as an editor hands out
+        // its own tiles, and nothing is copied back.
+        const Rect& r = record_.outRect;
+        record_.outData = image_.pixels.data() + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
+        record_.outRowBytes = static_cast<int32_t>(imageRowBytes);
+        return noErr;
+    }
+    OSErr err = deliver(record_.outRect, record_.outLoPlane, record_.outHiPlane, true, outBuffer_, outRowBytes);
     if (err != noErr) return err;
-    record_.inData = isEmpty(record_.inRect) ? nullptr : inBuffer_.data();
-    record_.inRowBytes = inRowBytes;
     record_.outData = isEmpty(record_.outRect) ? nullptr : outBuffer_.data();
     record_.outRowBytes = outRowBytes;
     // A preview (down-sampled input) is shown, not written into the image.

@@ -92,6 +92,12 @@ public:
 private:
     void prepareRecord();
     void writeBackOutput();
+    // True when a request of whole pixels, every plane, inside the image at
+    // full size can be handed out in place (rows the image's row bytes apart).
+    bool inPlace(const Rect& r, int16_t lo, int16_t hi) const;
+    // The image as the run found it, which in-place input points into;
+    // false when there is no memory for it.
+    bool takeSource();
     OSErr deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutput, std::vector<uint8_t>& buffer,
                   int32_t& rowBytes);
 
@@ -105,6 +111,8 @@ private:
     std::vector<HostEvent> events_;
     ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
+    std::vector<uint8_t> source_;  // the image before the run's first in-place piece
+    bool sourceTaken_ = false;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;
     Rect pendingRect_ = {};

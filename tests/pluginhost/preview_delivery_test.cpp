@@ -1,5 +1,6 @@
-// Our host's side of a preview: down-sampled buffers by inputRate, edge
-// replication, and what displayPixels shows of a pixel map in each mode.
+// Our host's side of a request: full-size pieces in place, down-sampled
+// preview buffers by inputRate, edge replication, and what displayPixels
+// shows of a pixel map in each mode.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +16,37 @@ uint8_t imageByte(const HostImage& image, int x, int y, int plane) {
 }
 
 }  // namespace
+
+// At full size the output is the image itself and the input is the image as
+// the run found it, also where an earlier piece of the run wrote output.
+TEST(FullSizeDelivery, OutputIsWrittenInPlaceAndInputStaysTheSource) {
+    PluginHost host(scenarioEntryPoint());
+    host.setImage(patternImage(14, 9, 3));
+    const HostImage source = patternImage(14, 9, 3);
+    runInStart(host, [&](FilterRecord& r) -> int16_t {
+        r.inLoPlane = r.outLoPlane = 0;
+        r.inHiPlane = r.outHiPlane = 2;
+        r.inRect = r.outRect = {0, 0, 4, 6};  // rows 0..3, columns 0..5
+        EXPECT_EQ(r.advanceState(), noErr);
+        uint8_t* out = static_cast<uint8_t*>(r.outData);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6 * 3; ++x) out[y * r.outRowBytes + x] = 7;
+        r.inRect = {2, 3, 9, 14};  // overlaps what was written
+        r.outRect = {4, 0, 9, 14};
+        EXPECT_EQ(r.advanceState(), noErr);
+        const uint8_t* in = static_cast<const uint8_t*>(r.inData);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x)
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(in[y * r.inRowBytes + x * 3 + k], imageByte(source, x + 3, y + 2, k));
+        r.inRect = r.outRect = {0, 0, 0, 0};
+        return 0;
+    });
+    const HostImage& image = host.image();
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 14; ++x)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(imageByte(image, x, y, k), y < 4 && x < 6 ? 7 : imageByte(source, x, y, k)) << x << "," << y;
+}
 
 TEST(PreviewDelivery, RateDownSamplesBothBuffersAndReplicatesEdges) {
     PluginHost host(scenarioEntryPoint());
