@@ -35,25 +35,6 @@ const uint16_t distanceTable[257] = {
     22901, 22945, 22990, 23035, 23080, 23125, 23170,
 };
 
-namespace {
-
-}  // namespace
-
-int32_t fastDistance(int32_t a, int32_t b) {
-    // Magnitudes of the low 16 bits as signed values. They are kept in 32
-    // bits so that -32768 becomes 32768 rather than staying negative and
-    // sending the table index below zero.
-    int32_t x = static_cast<int16_t>(a);
-    int32_t y = static_cast<int16_t>(b);
-    if (x < 0) x = -x;
-    if (y < 0) y = -y;
-    const int32_t big = x > y ? x : y;
-    const int32_t small = x > y ? y : x;
-    if (big == 0) return 0;
-    const int32_t k = (small * 256) / big;
-    return (big * static_cast<int32_t>(distanceTable[k])) >> 14;
-}
-
 double noise(int32_t n) {
     // Wrap-around arithmetic in unsigned 32 bits.
     uint32_t u = static_cast<uint32_t>(n);

@@ -38,10 +38,27 @@ uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) {
            static_cast<ptrdiff_t>(x - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
 }
 
+// What the inner loops read of the context, in locals: every byte they
+// store could alias the context's fields, which would otherwise be loaded
+// again for each pixel.
+struct StampArrays {
+    const uint8_t* red;
+    const uint8_t* green;
+    const uint8_t* blue;
+    const uint8_t* table;
+    uint32_t length;  // scratchLength
+    int32_t planes;
+};
+
+StampArrays stampArrays(const RenderContext& context) {
+    return {context.profileR, context.profileG, context.profileB, context.table,
+            static_cast<uint32_t>(context.scratchLength), context.planes};
+}
+
 // Profile entry for a distance, false when it lies outside [0, scratchLength).
-bool profileEntry(const RenderContext& context, int32_t distance, int32_t& entry) {
+bool profileEntry(const StampArrays& arrays, int32_t distance, int32_t& entry) {
     entry = static_cast<int16_t>(distance);
-    return static_cast<uint32_t>(entry) < static_cast<uint32_t>(context.scratchLength);
+    return static_cast<uint32_t>(entry) < arrays.length;
 }
 
 void blend(const uint8_t* table, uint8_t* pixel, uint8_t r, uint8_t g, uint8_t b) {
@@ -64,14 +81,14 @@ void stampCircle(const RenderContext& context, float x, float y, float radius, b
 
     const float ax = static_cast<float>((double(x) - x0) * unit);
     const float ay = static_cast<float>((double(y) - y0) * 4.0);
-    const uint8_t* const table = context.table;
+    const StampArrays a = stampArrays(context);
     for (int32_t i = 0; i < y1 - y0; ++i) {
         const int32_t dy = truncSaturated(ay - 4.0 * i);
         uint8_t* pixel = pixelAddress(context, x0, y0 + i);
-        for (int32_t j = 0; j < x1 - x0; ++j, pixel += context.planes) {
+        for (int32_t j = 0; j < x1 - x0; ++j, pixel += a.planes) {
             int32_t k;
-            if (!profileEntry(context, fastDistance(truncSaturated(ax - unit * j), dy), k)) continue;
-            blend(table, pixel, context.profileR[k], context.profileG[k], context.profileB[k]);
+            if (!profileEntry(a, fastDistance(truncSaturated(ax - unit * j), dy), k)) continue;
+            blend(a.table, pixel, a.red[k], a.green[k], a.blue[k]);
         }
     }
 }
@@ -165,12 +182,12 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
         }
     }
 
-    const uint8_t* const table = context.table;
+    const StampArrays a = stampArrays(context);
     for (int32_t ry = ryBegin; ry < ryEnd; ++ry) {
         const float rc = static_cast<float>(4.0 * (ry - double(fy)) * c);
         const double rowShift = vs[ry];
         uint8_t* pixel = pixelAddress(context, ix + cxBegin, iy + ry);
-        for (int32_t cx = cxBegin; cx < cxEnd; ++cx, pixel += context.planes) {
+        for (int32_t cx = cxBegin; cx < cxEnd; ++cx, pixel += a.planes) {
             const double p = uc[cx] - rowShift;
             const double q = double(rc) + us[cx];
             const double squashed = q / squash;
@@ -178,19 +195,16 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
             // pixel beyond every profile: no light.
             if (!(squashed > -2147483648.0 && squashed < 2147483648.0)) continue;
             int32_t k;
-            if (!profileEntry(context, fastDistance(static_cast<int32_t>(p), static_cast<int32_t>(squashed)), k)) {
-                continue;
-            }
+            if (!profileEntry(a, fastDistance(static_cast<int32_t>(p), static_cast<int32_t>(squashed)), k)) continue;
             if (!ramp) {
-                blend(table, pixel, context.profileR[k], context.profileG[k], context.profileB[k]);
+                blend(a.table, pixel, a.red[k], a.green[k], a.blue[k]);
                 continue;
             }
             int32_t ri = q < -2.0 * n ? -2 * n : (q >= 2.0 * n ? 2 * n - 2 : static_cast<int32_t>(q));
             ri = std::min(std::max(ri, rampLow), rampHigh);
             const int32_t g = ramp[ri];
-            blend(table, pixel, static_cast<uint8_t>((context.profileR[k] * g) >> 8),
-                  static_cast<uint8_t>((context.profileG[k] * g) >> 8),
-                  static_cast<uint8_t>((context.profileB[k] * g) >> 8));
+            blend(a.table, pixel, static_cast<uint8_t>((a.red[k] * g) >> 8), static_cast<uint8_t>((a.green[k] * g) >> 8),
+                  static_cast<uint8_t>((a.blue[k] * g) >> 8));
         }
     }
 }
