@@ -1,5 +1,7 @@
 #include "polygon.h"
 
+#include <cmath>
+
 #include "engine_trig.h"
 #include "float_to_int.h"
 
@@ -268,6 +270,15 @@ void drawSoftPolygon(float softness, int16_t sides, float radius, float angle, f
     const float cornerAngle = static_cast<float>(6.2831853 / sides);
     const double firstAngle = angle * 0.01745329237161969;
     const double widen = anamorphic ? 2.0 : 1.0;
+    // Every point of the outline (rim, core or plain polygon) lies within
+    // |radius - 1.5t| + 2t of the centre, widened across; with a pixel to
+    // spare for rounding, a polygon farther from the tile lights none of
+    // its pixels, and a band of a tile skips its outline altogether.
+    const double reach = std::fabs(radius - 1.5 * t) + 2.0 * t + 2.0;
+    if (centerY + reach < context.tileTop || centerY - reach > context.tileBottom ||
+        centerX + widen * reach < context.tileLeft || centerX - widen * reach > context.tileRight) {
+        return;
+    }
     if (n <= 0) {
         // From 36 sides on no arc step per corner fits into the 72 points,
         // and the arc step E / n would divide by zero: draw the polygon
