@@ -199,20 +199,14 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
 // compute from offsets (in entries, before truncation) none of which is
 // larger than `largest` and whose length is at most `length`: the whole
 // arrays when an offset or the distance could wrap in its 16 bits.
-// fastDistance gives big * table[k] / 2^14 with k <= 256 * small / big, so
-// it exceeds the length by at most the table's largest ratio to
-// sqrt(1 + (k / 256)^2).
+// fastDistance gives big * table[k] / 2^14 with k <= 256 * small / big,
+// and each table entry is 2^14 * sqrt(1 + (k / 256)^2) rounded to the
+// nearest integer, so the result exceeds the length by at most a factor
+// of 1 + 0.5 / 2^14.
 int32_t reachOfOffsets(const RenderContext& context, double largest, double length) {
     if (context.scratchLength <= 0) return 0;
     if (!(largest < 32767.0)) return context.scratchLength;
-    static const double kMostOver = [] {
-        double most = 1.0;
-        for (int k = 0; k <= 256; ++k) {
-            const double ratio = distanceTable[k] / (16384.0 * std::sqrt(1.0 + (k / 256.0) * (k / 256.0)));
-            most = std::max(most, ratio);
-        }
-        return most * (1.0 + 1e-9);
-    }();
+    constexpr double kMostOver = 1.0 + 1.0 / 16384.0;
     const double farthest = kMostOver * length + 1.0;
     if (!(farthest < 32767.0)) return context.scratchLength;
     const int32_t reach = static_cast<int32_t>(farthest) + 1;
