@@ -32,8 +32,8 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
             if (!initRenderContext(c, area.height, area.width, area.table)) break;
             scratch_.push_back(c);
         }
-        memos_.assign(scratch_.size(), ProfileMemo{});
-        for (ProfileMemo& memo : memos_) attachProfileStore(memo, area.scratchLength);  // without: in place only
+        caches_.assign(scratch_.size(), ProfileCache{});
+        for (ProfileCache& cache : caches_) attachProfileCache(cache, kProfileCacheBudget);  // without: in place only
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -43,7 +43,7 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
 BandRenderer::~BandRenderer() {
     pool_.reset();
     for (RenderContext& c : scratch_) releaseRenderContext(c);
-    for (ProfileMemo& memo : memos_) releaseProfileStore(memo);
+    for (ProfileCache& cache : caches_) releaseProfileCache(cache);
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
@@ -61,7 +61,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         c.profileB = own.profileB;
         c.profileTemp = own.profileTemp;
         c.scratchLength = own.scratchLength;
-        c.profileMemo = &memos_[static_cast<size_t>(worker)];
+        c.profileCache = &caches_[static_cast<size_t>(worker)];
         // Equal bands, the first ones a row taller where rows do not divide.
         const int base = rows / bands, extra = rows % bands;
         const int first = top + band * base + (band < extra ? band : extra);

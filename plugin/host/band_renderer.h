@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../model/flare_records.h"
-#include "../render/profile_memo.h"
+#include "../render/profile_cache.h"
 #include "../render/render_context.h"
 #include "worker_pool.h"
 
@@ -45,7 +45,7 @@ public:
 
 private:
     std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
-    std::vector<ProfileMemo> memos_;      // what each worker's arrays hold, from band to band
+    std::vector<ProfileCache> caches_;    // each worker's profiles, from band to band and tile to tile
     std::unique_ptr<WorkerPool> pool_;
 };
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "../model/filter_parameters.h"
-#include "../render/profile_memo.h"
+#include "../render/profile_cache.h"
 #include "../render/render_context.h"
 #include "band_renderer.h"
 #include "host_pixels.h"
@@ -150,15 +150,15 @@ struct ScratchRelease {
     ~ScratchRelease() { releaseRenderContext(context); }
 };
 
-// Worker memory: 4 profile arrays and a 3-array store of 60 entries per
-// column each, within this budget for all workers together.
-constexpr int kScratchBytesPerColumn = 7 * 60;
+// Worker memory: 4 profile arrays of 60 entries per column each and a
+// profile cache, within this budget for all workers together.
+constexpr int kScratchBytesPerColumn = 4 * 60;
 constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
 
-// Releases a profile memo's store on every way out of its scope.
-struct StoreRelease {
-    ProfileMemo& memo;
-    ~StoreRelease() { releaseProfileStore(memo); }
+// Releases a profile cache's copies on every way out of its scope.
+struct CacheRelease {
+    ProfileCache& cache;
+    ~CacheRelease() { releaseProfileCache(cache); }
 };
 
 // The workers of this run, or none (one thread: the host's) when only one
@@ -168,10 +168,10 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
     const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
     int threads = bandCount(tallest, renderThreadCount(gRenderThreads));
-    // Each worker holds profile arrays and a profile store for the whole
-    // width; very wide areas get fewer workers, so a 32-bit host keeps its
+    // Each worker holds profile arrays for the whole width and a profile
+    // cache; very wide areas get fewer workers, so a 32-bit host keeps its
     // address space.
-    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width;
+    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width + int64_t(kProfileCacheBudget);
     if (perWorker * threads > kWorkerScratchBudget) threads = static_cast<int>(kWorkerScratchBudget / perWorker);
     if (threads < 2) return nullptr;
     std::unique_ptr<BandRenderer> bands;
@@ -215,12 +215,12 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
         return;
     }
     ScratchRelease release{context};
-    // The driver's arrays keep an element's profile from tile to tile (and
-    // a copy of it, when there is room for one).
-    ProfileMemo memo = {};
-    attachProfileStore(memo, context.scratchLength);
-    const StoreRelease releaseStore{memo};
-    context.profileMemo = &memo;
+    // The driver's arrays keep the elements' profiles from tile to tile
+    // (copies of them, as far as the cache has room).
+    ProfileCache cache = {};
+    attachProfileCache(cache, kProfileCacheBudget);
+    const CacheRelease releaseCache{cache};
+    context.profileCache = &cache;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     if (width * height <= kOnePassPixelLimit) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "centre_distance.h"
+#include "profile_cache.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -107,8 +108,14 @@ void renderCircleSpread(const FlareElement& element, RenderContext& context) {
                                          element.color1[2], globalBrightness, blueFactor);
 
         if (!mayTouchTile(context, x, y, radius, anamorphic)) continue;
-        softDiscProfile(context, radius, truncTo16(red), truncTo16(green), truncTo16(blue), kProfileReplace,
-                        truncTo16(edge));
+        // Each circle's profile is kept as a part of its own.
+        float unused = 0.0f;
+        if (!recallProfile(element, context, i, unused)) {
+            softDiscProfile(context, radius, truncTo16(red), truncTo16(green), truncTo16(blue), kProfileReplace,
+                            truncTo16(edge));
+            rememberProfile(element, context, i, radius,
+                            anamorphic ? stampAnamorphicReach(context, radius) : stampRoundReach(context, radius));
+        }
         if (anamorphic) {
             stampAnamorphic(context, x, y, radius);
         } else {

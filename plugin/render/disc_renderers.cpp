@@ -9,6 +9,7 @@
 // (angle + 180) / 90; option smooths the profile and enlarges the stamp.
 #include "engine_trig.h"
 #include "flare_axis.h"
+#include "profile_cache.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -44,12 +45,26 @@ float buildApertureProfile(const FlareElement& element, RenderContext& context) 
     return total;
 }
 
+// The aperture profile, recalled when kept, else built (and kept with the
+// entries its stamp reads, which `reachOf` gives for a radius).
+template <typename Reach>
+float apertureProfile(const FlareElement& element, RenderContext& context, Reach reachOf) {
+    float radius = 0.0f;
+    if (!recallProfile(element, context, 0, radius)) {
+        radius = buildApertureProfile(element, context);
+        rememberProfile(element, context, 0, radius, reachOf(radius));
+    }
+    return radius;
+}
+
 }  // namespace
 
 void renderDisc(const FlareElement& element, RenderContext& context) {
     if (!flare_axis::hasDrawingArea(context)) return;
     const flare_axis::AxisPlacement place = flare_axis::placeOnAxis(element, context);
-    const float radius = buildApertureProfile(element, context);
+    const float radius = apertureProfile(element, context, [&](float r) {
+        return element.anamorphic ? stampAnamorphicReach(context, r) : stampRoundReach(context, r);
+    });
     if (element.anamorphic) {
         stampAnamorphic(context, place.x, place.y, radius);
     } else {
@@ -64,7 +79,10 @@ void renderEllipse(const FlareElement& element, RenderContext& context) {
     // side facing it.
     const float towardsCentre = static_cast<float>(engineAtan2(place.toCentreY, place.toCentreX));
     const float angleDegrees = static_cast<float>(double(towardsCentre) * 57.2 + 90.0);
-    const float radius = buildApertureProfile(element, context);
-    stampShadedEllipse(context, place.x, place.y, radius, flare_axis::axisSquash(place.distance), angleDegrees,
+    const float squash = flare_axis::axisSquash(place.distance);
+    const float radius = apertureProfile(element, context, [&](float r) {
+        return stampEllipseReach(context, r, squash);
+    });
+    stampShadedEllipse(context, place.x, place.y, radius, squash, angleDegrees,
                        flare_axis::axisRampSlope(place.distance), 0.0f, element.anamorphic);
 }

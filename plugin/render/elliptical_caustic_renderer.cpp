@@ -15,6 +15,7 @@
 #include "centre_distance.h"
 #include "engine_trig.h"
 #include "numeric.h"
+#include "profile_cache.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -71,11 +72,17 @@ uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) {
            static_cast<ptrdiff_t>(x - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
 }
 
+// The caustic stamp reads no profile entry past this one.
+constexpr int32_t kFarthest = 512;
+
+// The element's two profiles, kept apart.
+constexpr ProfilePart kRimStage = 0;
+constexpr ProfilePart kDiscStage = 1;
+
 // Profile entry of a warped offset: fastDistance of 255 times it, at most
 // 512. An offset past 16 bits is far beyond 512 entries, so it reads entry
 // 512 too (in 16 bits it would wrap to a wrong, possibly negative index).
 int32_t warpedEntry(double pw, double qw) {
-    constexpr int32_t kFarthest = 512;
     const double a = 255.0 * pw;
     const double b = 255.0 * qw;
     if (!(std::fabs(a) < 32768.0 && std::fabs(b) < 32768.0)) return kFarthest;
@@ -185,13 +192,18 @@ void renderEllipticalCaustic(const FlareElement& element, RenderContext& context
     const float farRed = static_cast<float>(double(farness) * red);
     const float farGreen = static_cast<float>(double(farness) * green);
     const float farBlue = static_cast<float>(double(farness) * blue);
-    causticProfile(context, 70.0f, truncTo16(farRed * 249.0), truncTo16(farGreen * 132.0), truncTo16(farBlue * 40.0));
-    softDiscProfile(context, 120.0f, truncTo16(farRed * 50.0), truncTo16(farGreen * 44.0),
-                    truncTo16(farBlue * 144.0), kProfileScreen, 250);
-    const int16_t wideBlur = truncTo16(double(width / 20) * size);
-    const float wideBlurExtent = static_cast<float>(double(width / 2) * size);
-    blurProfile(context, wideBlur, wideBlurExtent);
-    blurProfile(context, wideBlur, wideBlurExtent);
+    float unused = 0.0f;
+    if (!recallProfile(element, context, kRimStage, unused)) {
+        causticProfile(context, 70.0f, truncTo16(farRed * 249.0), truncTo16(farGreen * 132.0),
+                       truncTo16(farBlue * 40.0));
+        softDiscProfile(context, 120.0f, truncTo16(farRed * 50.0), truncTo16(farGreen * 44.0),
+                        truncTo16(farBlue * 144.0), kProfileScreen, 250);
+        const int16_t wideBlur = truncTo16(double(width / 20) * size);
+        const float wideBlurExtent = static_cast<float>(double(width / 2) * size);
+        blurProfile(context, wideBlur, wideBlurExtent);
+        blurProfile(context, wideBlur, wideBlurExtent);
+        rememberProfile(element, context, kRimStage, 0.0f, kFarthest + 1);
+    }
 
     const double towardsCentre = engineAtan2(toCentreY, toCentreX) * 57.2;
     stampCaustic(context, x, y, static_cast<float>(W * (farness + 1.0) * 0.025 * size),
@@ -205,17 +217,21 @@ void renderEllipticalCaustic(const FlareElement& element, RenderContext& context
     const float nearRed = static_cast<float>(half * red);
     const float nearGreen = static_cast<float>(half * green);
     const float nearBlue = static_cast<float>(half * blue);
-    causticProfile(context, discRadius, truncTo16(nearRed * 20.0), truncTo16(nearGreen * 20.0),
-                   truncTo16(nearBlue * 32.0));
-    softDiscProfile(context, discRadius, truncTo16(nearRed * 30.0), truncTo16(nearGreen * 30.0),
-                    truncTo16(nearBlue * 43.0), kProfileScreen, truncTo16(discRadius * double(0.05f)));
-    // Past a size of 3 the disc keeps growing, its ring and blur do not.
-    const double ringSize = size > 3.0f ? 3.0 : double(size);
-    ringProfile(context, discRadius, truncTo16(nearRed * 20.0), truncTo16(nearGreen * 16.0),
-                truncTo16(nearBlue * 50.0), kProfileScreen, truncTo16(double(width / 30) * ringSize));
-    blurProfile(context, truncTo16(double(width / 130) * ringSize), static_cast<float>(discRadius * 1.2));
-
     constexpr double kThird = static_cast<double>(1.0f / 3.0f);
-    stampEllipse(context, x, y, discRadius, static_cast<float>((1.0 - farness + 2.0) * kThird),
-                 static_cast<float>(towardsCentre + 90.0), element.anamorphic);
+    const float squash = static_cast<float>((1.0 - farness + 2.0) * kThird);
+    if (!recallProfile(element, context, kDiscStage, unused)) {
+        causticProfile(context, discRadius, truncTo16(nearRed * 20.0), truncTo16(nearGreen * 20.0),
+                       truncTo16(nearBlue * 32.0));
+        softDiscProfile(context, discRadius, truncTo16(nearRed * 30.0), truncTo16(nearGreen * 30.0),
+                        truncTo16(nearBlue * 43.0), kProfileScreen, truncTo16(discRadius * double(0.05f)));
+        // Past a size of 3 the disc keeps growing, its ring and blur do not.
+        const double ringSize = size > 3.0f ? 3.0 : double(size);
+        ringProfile(context, discRadius, truncTo16(nearRed * 20.0), truncTo16(nearGreen * 16.0),
+                    truncTo16(nearBlue * 50.0), kProfileScreen, truncTo16(double(width / 30) * ringSize));
+        blurProfile(context, truncTo16(double(width / 130) * ringSize), static_cast<float>(discRadius * 1.2));
+        rememberProfile(element, context, kDiscStage, 0.0f,
+                        stampEllipseReach(context, discRadius, squash));
+    }
+
+    stampEllipse(context, x, y, discRadius, squash, static_cast<float>(towardsCentre + 90.0), element.anamorphic);
 }

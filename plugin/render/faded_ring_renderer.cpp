@@ -5,6 +5,7 @@
 // colour alone; the element's own colours are not read.
 #include "engine_trig.h"
 #include "flare_axis.h"
+#include "profile_cache.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -26,17 +27,22 @@ void renderFadedRing(const FlareElement& element, RenderContext& context) {
     const int16_t rimWidth = truncTo16((width / 30) * double(size));
     const int16_t glowWidth = truncTo16((width / 15) * double(size));
 
-    auto amplitude = [fade](float channel, double weight) { return truncTo16(fade * channel * weight); };
-    ringProfile(context, radius, amplitude(red, 170), amplitude(green, 50), amplitude(blue, 5), kProfileReplace,
-                rimWidth);
-    ringProfile(context, innerRadius, amplitude(red, 50), amplitude(green, 50), amplitude(blue, 5), kProfileScreen,
-                rimWidth);
-    ringProfile(context, innerRadius, amplitude(red, 5), amplitude(green, 10), amplitude(blue, 60), kProfileScreen,
-                glowWidth);
-    blurProfile(context, truncTo16((width / 130) * double(size)), static_cast<float>(double(radius) * 1.2));
+    const float squash = flare_axis::axisSquash(place.distance);
+    float kept = 0.0f;
+    if (!recallProfile(element, context, 0, kept)) {
+        auto amplitude = [fade](float channel, double weight) { return truncTo16(fade * channel * weight); };
+        ringProfile(context, radius, amplitude(red, 170), amplitude(green, 50), amplitude(blue, 5),
+                    kProfileReplace, rimWidth);
+        ringProfile(context, innerRadius, amplitude(red, 50), amplitude(green, 50), amplitude(blue, 5),
+                    kProfileScreen, rimWidth);
+        ringProfile(context, innerRadius, amplitude(red, 5), amplitude(green, 10), amplitude(blue, 60),
+                    kProfileScreen, glowWidth);
+        blurProfile(context, truncTo16((width / 130) * double(size)), static_cast<float>(double(radius) * 1.2));
+        rememberProfile(element, context, 0, radius, stampEllipseReach(context, radius, squash));
+    }
 
     const float angleDegrees =
         static_cast<float>(engineAtan2(place.toCentreY, place.toCentreX) * 57.2 + 90.0);
-    stampShadedEllipse(context, place.x, place.y, radius, flare_axis::axisSquash(place.distance), angleDegrees,
+    stampShadedEllipse(context, place.x, place.y, radius, squash, angleDegrees,
                        flare_axis::axisRampSlope(place.distance), 0.0f, element.anamorphic);
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "float_to_int.h"
-#include "profile_memo.h"
+#include "profile_cache.h"
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
@@ -97,9 +97,11 @@ void renderGlowBall(const FlareElement& element, RenderContext& context) {
     const float x = static_cast<float>(W * 0.5 + (context.centerX - W * 0.5) * element.position);
     const float y = static_cast<float>(H * 0.5 + (context.centerY - H * 0.5) * element.position);
     float stampRadius = 0.0f;
-    if (!recallProfile(element, context, stampRadius)) {
+    if (!recallProfile(element, context, 0, stampRadius)) {
         stampRadius = buildGlowProfile(element, context);
-        rememberProfile(element, context, stampRadius);
+        const int32_t reach = element.anamorphic ? stampAnamorphicReach(context, stampRadius)
+                                                 : stampRoundReach(context, stampRadius);
+        rememberProfile(element, context, 0, stampRadius, reach);
     }
     if (element.anamorphic) {
         stampAnamorphic(context, x, y, stampRadius);

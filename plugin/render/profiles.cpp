@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "profile_memo.h"
+#include "profile_cache.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ bool initRenderContext(RenderContext& c, int16_t height, int16_t width, const ui
     c.tileTop = c.tileLeft = 0;
     c.phase = 0.0f;
     c.table = table;
-    c.profileMemo = nullptr;  // new arrays: nothing remembered yet
+    c.profileCache = nullptr;  // new arrays: nothing remembered yet
     return true;
 }
 

@@ -53,9 +53,9 @@ struct RenderContext {
     int16_t tileBottom;
     int16_t tileLeft;
     int16_t tileRight;
-    // What the profile arrays still hold, kept by whoever owns the arrays
-    // across tiles (profile_memo.h); null: nothing is remembered.
-    struct ProfileMemo* profileMemo;
+    // The profiles kept for these arrays across tiles and bands, by whoever
+    // owns the arrays (profile_cache.h); null: nothing is remembered.
+    struct ProfileCache* profileCache;
 };
 
 struct FilterParameters;

@@ -209,6 +209,37 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
     }
 }
 
+// The entries below the result hold every profile index a stamp can
+// compute from offsets (in entries, before truncation) none of which is
+// larger than `largest` and whose length is at most `length`: the whole
+// arrays when an offset or the distance could wrap in its 16 bits.
+// fastDistance gives big * table[k] / 2^14 with k <= 256 * small / big,
+// and each table entry is 2^14 * sqrt(1 + (k / 256)^2) rounded to the
+// nearest integer, so the result exceeds the length by at most a factor
+// of 1 + 0.5 / 2^14.
+int32_t reachOfOffsets(const RenderContext& context, double largest, double length) {
+    if (context.scratchLength <= 0) return 0;
+    if (!(largest < 32767.0)) return context.scratchLength;
+    constexpr double kMostOver = 1.0 + 1.0 / 16384.0;
+    const double farthest = kMostOver * length + 1.0;
+    if (!(farthest < 32767.0)) return context.scratchLength;
+    const int32_t reach = static_cast<int32_t>(farthest) + 1;
+    return reach < context.scratchLength ? reach : context.scratchLength;
+}
+
+// Margin for the single-precision roundings of the offsets.
+constexpr double kRounding = 1.0 + 1e-6;
+
+// The circle's columns lie within reach + 1 pixels of the centre, its rows
+// within e + 1, whatever the tile; offsets count `unit` entries a pixel.
+int32_t circleReach(const RenderContext& context, float radius, bool anamorphic) {
+    const double e = std::fabs(double(radius) + 2.0);
+    const double unit = anamorphic ? 2.0 : 4.0;
+    const double across = unit * ((anamorphic ? 2.0 * e : e) + 1.0) * kRounding + 1.0;
+    const double down = 4.0 * (e + 1.0) * kRounding + 1.0;
+    return reachOfOffsets(context, std::max(across, down), std::sqrt(across * across + down * down));
+}
+
 }  // namespace
 
 void stampRound(const RenderContext& context, float x, float y, float radius) {
@@ -228,4 +259,25 @@ void stampShadedEllipse(const RenderContext& context, float x, float y, float ra
                         float angleDegrees, float rampSlope, float rampStart, uint8_t anamorphic) {
     stampRotatedEllipse(context, x, y, radius, squash, angleDegrees, anamorphic,
                         Shading{true, rampSlope, rampStart});
+}
+
+int32_t stampRoundReach(const RenderContext& context, float radius) { return circleReach(context, radius, false); }
+
+int32_t stampAnamorphicReach(const RenderContext& context, float radius) {
+    return circleReach(context, radius, true);
+}
+
+int32_t stampEllipseReach(const RenderContext& context, float radius, float squash) {
+    if (!(radius >= 4.0f)) radius = 4.0f;
+    const double halfSize = 1.5 * double(radius);
+    if (!(halfSize < 268435456.0)) return 0;  // drawn nowhere
+    const double n = static_cast<int32_t>(halfSize);
+    // Column offsets u (half weight, twice as many when anamorphic) and row
+    // offsets v stay below 4n + 4 entries; p and q turn them, keeping their
+    // length; q is divided by the squash, which lengthens it when below 1
+    // (a zero squash draws nothing).
+    const double turned = std::sqrt(2.0) * (4.0 * n + 4.0) * kRounding + 1.0;
+    const double stretch = std::fabs(double(squash)) < 1.0 ? 1.0 / std::fabs(double(squash)) : 1.0;
+    const double longest = turned * stretch * kRounding + 1.0;
+    return reachOfOffsets(context, longest, longest);
 }

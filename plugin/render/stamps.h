@@ -25,3 +25,12 @@ void stampEllipse(const RenderContext& context, float x, float y, float radius, 
 // from rampStart on.
 void stampShadedEllipse(const RenderContext& context, float x, float y, float radius, float squash,
                         float angleDegrees, float rampSlope, float rampStart, uint8_t anamorphic);
+
+// How many leading profile entries a stamp with these arguments can read,
+// wherever its centre and the tile lie: every entry it reads is below the
+// result, which is at most scratchLength. Profiles kept across tiles need
+// only those entries back.
+int32_t stampRoundReach(const RenderContext& context, float radius);
+int32_t stampAnamorphicReach(const RenderContext& context, float radius);
+// For stampEllipse and stampShadedEllipse alike, anamorphic or not.
+int32_t stampEllipseReach(const RenderContext& context, float radius, float squash);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -223,6 +224,61 @@ TEST(Stamps, NoLightPastTheProfile) {
     stampShadedEllipse(flat.context(), 20.0f, 20.0f, 10.0f, 0.0f, 10.0f, 1.0f, 0.0f, 1);
     EXPECT_EQ(flat.rgb(), before);
     EXPECT_TRUE(flat.guardsIntact());
+}
+
+TEST(Stamps, ReadNoEntryAtOrPastTheirReach) {
+    // Entries from the reach on hold full light: a stamp that read one
+    // would light a pixel. Centres inside, off the edge and far outside,
+    // whole areas and tiles, every shape.
+    RenderArea area(200, 150, 3);
+    RenderContext& c = area.context();
+    const std::vector<uint8_t> black = area.rgb();
+    int stamps = 0;
+    for (float radius : {0.5f, 3.0f, 10.7f, 41.3f}) {
+        for (const float* centre : {(const float[]){100.3f, 70.6f}, (const float[]){-30.0f, 10.0f},
+                                    (const float[]){199.9f, 149.5f}, (const float[]){0.0f, 0.0f}}) {
+            for (bool tile : {false, true}) {
+                if (tile) {
+                    area.setTile(90, 60, 130, 95);
+                } else {
+                    area.setTile(0, 0, 200, 150);
+                }
+                const auto stampWith = [&](int32_t reach, const auto& draw) {
+                    ASSERT_GT(reach, 0);
+                    ASSERT_LE(reach, c.scratchLength);
+                    fillProfile(c, 255);
+                    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::fill(a, a + reach, 0);
+                    draw();
+                    ++stamps;
+                    EXPECT_EQ(area.rgb(), black) << "radius " << radius << " at " << centre[0] << ", "
+                                                 << centre[1] << (tile ? " in a tile" : "");
+                };
+                const float x = centre[0], y = centre[1];
+                stampWith(stampRoundReach(c, radius), [&] { stampRound(c, x, y, radius); });
+                stampWith(stampAnamorphicReach(c, radius), [&] { stampAnamorphic(c, x, y, radius); });
+                for (float squash : {1.0f, 0.4f, 0.05f}) {
+                    for (float angle : {0.0f, 33.0f, 90.0f, -151.0f}) {
+                        for (uint8_t anamorphic : {0, 1}) {
+                            const int32_t reach = stampEllipseReach(c, radius, squash);
+                            stampWith(reach, [&] { stampEllipse(c, x, y, radius, squash, angle, anamorphic); });
+                            stampWith(reach, [&] {
+                                stampShadedEllipse(c, x, y, radius, squash, angle, 0.7f, 0.0f, anamorphic);
+                            });
+                        }
+                    }
+                }
+            }
+        }
+        // Not much more than the entries the shape can reach.
+        EXPECT_LE(stampRoundReach(c, radius), 4 * 1.5 * (radius + 3) + 10);
+        EXPECT_LE(stampEllipseReach(c, radius, 1.0f), 4 * 2.2 * (std::max(radius, 4.0f) + 2) + 10);
+    }
+    EXPECT_GT(stamps, 1000);
+    EXPECT_TRUE(area.guardsIntact());
+    // Offsets that could wrap in 16 bits: the whole arrays.
+    RenderArea wide(2000, 10, 3);
+    EXPECT_EQ(stampRoundReach(wide.context(), 9000.0f), wide.context().scratchLength);
+    EXPECT_EQ(stampEllipseReach(wide.context(), 100.0f, 0.001f), wide.context().scratchLength);
 }
 
 TEST(Stamps, VeryLargeEllipsesStillLightTheirMiddle) {
