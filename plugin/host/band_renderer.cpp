@@ -8,6 +8,10 @@ namespace {
 // Below this many rows a band's fixed cost (profile set-up, strokes walked
 // across the width) outweighs what another worker gains.
 constexpr int kMinBandRows = 16;
+// Light gathers in a few bands of a piece; with several bands a worker, a
+// worker done with light ones takes the next band instead of waiting for
+// the one that holds the glow.
+constexpr int kBandsPerWorker = 3;
 
 }  // namespace
 
@@ -18,9 +22,16 @@ int renderThreadCount(int requested) {
     return n > kMaxRenderThreads ? kMaxRenderThreads : n;
 }
 
+int usefulWorkers(int rows, int workers) {
+    int useful = rows / kMinBandRows;
+    if (useful > workers) useful = workers;
+    return useful < 1 ? 1 : useful;
+}
+
 int bandCount(int rows, int workers) {
+    if (workers <= 1) return 1;
     int bands = rows / kMinBandRows;
-    if (bands > workers) bands = workers;
+    if (bands > workers * kBandsPerWorker) bands = workers * kBandsPerWorker;
     return bands < 1 ? 1 : bands;
 }
 

@@ -49,6 +49,9 @@ private:
     std::unique_ptr<WorkerPool> pool_;
 };
 
-// The bands of `rows` rows for `workers` workers: their count, none
-// thinner than is worth a band of its own.
+// How many of `workers` workers a piece of `rows` rows can keep busy.
+int usefulWorkers(int rows, int workers);
+
+// The bands of `rows` rows for `workers` workers: their count, several per
+// worker where the rows allow, none thinner than is worth a band of its own.
 int bandCount(int rows, int workers);

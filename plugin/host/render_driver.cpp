@@ -167,7 +167,7 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     // No more workers than the tallest piece has bands.
     const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
     const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
-    int threads = bandCount(tallest, renderThreadCount(gRenderThreads));
+    int threads = usefulWorkers(tallest, renderThreadCount(gRenderThreads));
     // Each worker holds profile arrays for the whole width and a profile
     // cache; very wide areas get fewer workers, so a 32-bit host keeps its
     // address space.
