@@ -18,6 +18,11 @@ int renderThreadCount(int requested) {
     return n > kMaxRenderThreads ? kMaxRenderThreads : n;
 }
 
+size_t strokeMemoBudget(int memos) {
+    const size_t share = kStrokeMemoRunBudget / static_cast<size_t>(memos > 1 ? memos : 1);
+    return share < kMostStrokeMemoBytes ? share : kMostStrokeMemoBytes;
+}
+
 int bandCount(int rows, int workers) {
     int bands = rows / kMinBandRows;
     if (bands > workers) bands = workers;
@@ -34,6 +39,8 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
         }
         memos_.assign(scratch_.size(), ProfileMemo{});
         for (ProfileMemo& memo : memos_) attachProfileStore(memo, area.scratchLength);  // without: in place only
+        // The driver's own context keeps a memo as well.
+        strokeMemos_.assign(scratch_.size(), makeStrokeMemo(strokeMemoBudget(static_cast<int>(scratch_.size()) + 1)));
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -44,6 +51,7 @@ BandRenderer::~BandRenderer() {
     pool_.reset();
     for (RenderContext& c : scratch_) releaseRenderContext(c);
     for (ProfileMemo& memo : memos_) releaseProfileStore(memo);
+    for (StrokeMemo& memo : strokeMemos_) releaseStrokeMemo(memo);
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
@@ -62,6 +70,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         c.profileTemp = own.profileTemp;
         c.scratchLength = own.scratchLength;
         c.profileMemo = &memos_[static_cast<size_t>(worker)];
+        c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
         // Equal bands, the first ones a row taller where rows do not divide.
         const int base = rows / bands, extra = rows % bands;
         const int first = top + band * base + (band < extra ? band : extra);

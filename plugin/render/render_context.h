@@ -56,6 +56,9 @@ struct RenderContext {
     // What the profile arrays still hold, kept by whoever owns the arrays
     // across tiles (profile_memo.h); null: nothing is remembered.
     struct ProfileMemo* profileMemo;
+    // The strokes of ray-like elements, kept across tiles by whoever owns
+    // the context (stroke_memo.h); null: strokes are computed every time.
+    struct StrokeMemo* strokeMemo;
 };
 
 struct FilterParameters;
