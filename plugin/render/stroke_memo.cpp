@@ -165,19 +165,28 @@ void endStrokeRecording(const FlareElement& element, RenderContext& context) {
     ++memo->listCount;
     if (memo->overflowed) return;
     const int32_t count = memo->bufferCount;
+    if (count == 0) {
+        dropBuffer(*memo);
+        list.kept = true;  // an element that draws nothing here draws nothing on every tile
+        return;
+    }
+    // What the buffer has spare goes back first.
+    const size_t strokeBytes = static_cast<size_t>(count) * sizeof(RecordedStroke);
+    if (count < memo->bufferCapacity) {
+        void* shrunk = std::realloc(memo->buffer, strokeBytes);
+        if (shrunk) {
+            memo->buffer = static_cast<RecordedStroke*>(shrunk);
+            memo->used -= static_cast<size_t>(memo->bufferCapacity) * sizeof(RecordedStroke) - strokeBytes;
+            memo->bufferCapacity = count;
+        }
+    }
     const int32_t groups = (count + kStrokesPerGroup - 1) / kStrokesPerGroup;
     const size_t groupBytes = static_cast<size_t>(groups) * sizeof(RayReach);
-    RayReach* reaches = nullptr;
-    if (groups > 0) {
-        if (groupBytes > memo->budget - memo->used) {
-            dropBuffer(*memo);
-            return;
-        }
-        reaches = static_cast<RayReach*>(std::malloc(groupBytes));
-        if (!reaches) {
-            dropBuffer(*memo);
-            return;
-        }
+    RayReach* reaches =
+        groupBytes <= memo->budget - memo->used ? static_cast<RayReach*>(std::malloc(groupBytes)) : nullptr;
+    if (!reaches) {
+        dropBuffer(*memo);
+        return;
     }
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t first = g * kStrokesPerGroup;
@@ -186,24 +195,12 @@ void endStrokeRecording(const FlareElement& element, RenderContext& context) {
         for (int32_t i = first + 1; i < end; ++i) reach = unionOf(reach, memo->buffer[i].reach);
         reaches[g] = reach;
     }
-    // The buffer becomes the list; what it has spare goes back.
-    RecordedStroke* strokes = memo->buffer;
-    const size_t strokeBytes = static_cast<size_t>(count) * sizeof(RecordedStroke);
-    if (count > 0 && count < memo->bufferCapacity) {
-        void* shrunk = std::realloc(strokes, strokeBytes);
-        if (shrunk) {
-            strokes = static_cast<RecordedStroke*>(shrunk);
-            memo->used -= static_cast<size_t>(memo->bufferCapacity) * sizeof(RecordedStroke) - strokeBytes;
-        }
-    } else if (count == 0) {
-        dropBuffer(*memo);
-        strokes = nullptr;
-    }
+    // The buffer becomes the list.
     memo->used += groupBytes;
-    memo->buffer = nullptr;
-    memo->bufferCount = memo->bufferCapacity = 0;
     list.kept = true;
-    list.strokes = strokes;
+    list.strokes = memo->buffer;
     list.groups = reaches;
     list.count = count;
+    memo->buffer = nullptr;
+    memo->bufferCount = memo->bufferCapacity = 0;
 }
