@@ -21,9 +21,11 @@ constexpr int kMaxRenderThreads = 32;
 constexpr std::chrono::milliseconds kAbortPollInterval{50};
 
 // Stroke memos hold 52 bytes a stroke. A run's memos share 64 MiB, and
-// none takes more than 8 MiB: 160,000 strokes, twice the dearest element
-// the Lens Editor can make (a RandomFan at its largest), and room for a
-// few such elements on 15 workers without straining a 32-bit host.
+// none takes more than 8 MiB (160,000 strokes), so even 15 workers keep
+// 80,000 strokes each (no element draws more than 4,000 at its defaults, a
+// RandomFan at the Lens Editor's largest about 44,000) without straining a
+// 32-bit host. A Chroma Fan at the editor's largest (288,000) is drawn the
+// plain way.
 constexpr size_t kStrokeMemoRunBudget = size_t(64) << 20;
 constexpr size_t kMostStrokeMemoBytes = size_t(8) << 20;
 
