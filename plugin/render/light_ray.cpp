@@ -26,7 +26,7 @@ struct RayLight {
 
 // Screen-blends one pixel at the given coverage; pixels outside the tile
 // are skipped.
-inline void lightPixel(RenderContext& context, int32_t column, int32_t row, double coverage,
+inline void lightPixel(const RenderContext& context, int32_t column, int32_t row, double coverage,
                        const RayLight& light) {
     if (column < context.tileLeft || column >= context.tileRight) return;
     if (row < context.tileTop || row >= context.tileBottom) return;
@@ -222,10 +222,15 @@ inline bool stepChangesNothing(const RenderContext& context, double p, int32_t c
 
 }  // namespace
 
-void drawRay(const RaySegment& segment, RenderContext& context) {
-    if (context.strokeMemo && context.strokeMemo->recording) recordStroke(*context.strokeMemo, segment);
-    const SteppedSegment s = stepped(segment);
-    if (reachMissesTile(steppedReach(s), context)) return;
+void drawRay(const RaySegment& given, RenderContext& target) {
+    if (target.strokeMemo && target.strokeMemo->recording) recordStroke(*target.strokeMemo, given);
+    const SteppedSegment s = stepped(given);
+    if (reachMissesTile(steppedReach(s), target)) return;
+    // Private copies of the segment and the tile: the byte stores of the
+    // walk could alias the caller's records, which would make every pixel
+    // read them again; locals stay in registers. The same arithmetic.
+    const RaySegment segment = given;
+    const RenderContext context = target;
 
     const float halfWidth = segment.width * 0.5f;
 
