@@ -28,6 +28,11 @@ int usefulWorkers(int rows, int workers) {
     return useful < 1 ? 1 : useful;
 }
 
+size_t strokeMemoBudget(int memos) {
+    const size_t share = kStrokeMemoRunBudget / static_cast<size_t>(memos > 1 ? memos : 1);
+    return share < kMostStrokeMemoBytes ? share : kMostStrokeMemoBytes;
+}
+
 int bandCount(int rows, int workers) {
     if (workers <= 1) return 1;
     int bands = rows / kMinBandRows;
@@ -45,6 +50,8 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
         }
         caches_.assign(scratch_.size(), ProfileCache{});
         for (ProfileCache& cache : caches_) attachProfileCache(cache, kProfileCacheBudget);  // without: in place only
+        // The driver's own context keeps a memo as well.
+        strokeMemos_.assign(scratch_.size(), makeStrokeMemo(strokeMemoBudget(static_cast<int>(scratch_.size()) + 1)));
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -55,6 +62,7 @@ BandRenderer::~BandRenderer() {
     pool_.reset();
     for (RenderContext& c : scratch_) releaseRenderContext(c);
     for (ProfileCache& cache : caches_) releaseProfileCache(cache);
+    for (StrokeMemo& memo : strokeMemos_) releaseStrokeMemo(memo);
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
@@ -73,6 +81,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         c.profileTemp = own.profileTemp;
         c.scratchLength = own.scratchLength;
         c.profileCache = &caches_[static_cast<size_t>(worker)];
+        c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
         // Equal bands, the first ones a row taller where rows do not divide.
         const int base = rows / bands, extra = rows % bands;
         const int first = top + band * base + (band < extra ? band : extra);

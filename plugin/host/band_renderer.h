@@ -12,12 +12,25 @@
 #include "../model/flare_records.h"
 #include "../render/profile_cache.h"
 #include "../render/render_context.h"
+#include "../render/stroke_memo.h"
 #include "worker_pool.h"
 
 // More threads than this bring nothing on 640-row tiles.
 constexpr int kMaxRenderThreads = 32;
 // The waiting thread asks the host about an abort this often.
 constexpr std::chrono::milliseconds kAbortPollInterval{50};
+
+// Stroke memos hold 52 bytes a stroke. A run's memos share 64 MiB, and
+// none takes more than 8 MiB (160,000 strokes), so even 15 workers keep
+// 80,000 strokes each (no element draws more than 4,000 at its defaults, a
+// RandomFan at the Lens Editor's largest about 44,000) without straining a
+// 32-bit host. A Chroma Fan at the editor's largest (288,000) is drawn the
+// plain way.
+constexpr size_t kStrokeMemoRunBudget = size_t(64) << 20;
+constexpr size_t kMostStrokeMemoBytes = size_t(8) << 20;
+
+// The budget of each of `memos` stroke memos of one run.
+size_t strokeMemoBudget(int memos);
 
 // The number of workers for a requested count: 0 means every hardware
 // thread; the result lies in 1 .. kMaxRenderThreads.
@@ -46,6 +59,7 @@ public:
 private:
     std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
     std::vector<ProfileCache> caches_;    // each worker's profiles, from band to band and tile to tile
+    std::vector<StrokeMemo> strokeMemos_;  // each worker's recorded strokes, from band to band
     std::unique_ptr<WorkerPool> pool_;
 };
 

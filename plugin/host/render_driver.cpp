@@ -10,6 +10,7 @@
 #include "../model/filter_parameters.h"
 #include "../render/profile_cache.h"
 #include "../render/render_context.h"
+#include "../render/stroke_memo.h"
 #include "band_renderer.h"
 #include "host_pixels.h"
 #include "host_rect.h"
@@ -161,6 +162,12 @@ struct CacheRelease {
     ~CacheRelease() { releaseProfileCache(cache); }
 };
 
+// Releases a stroke memo on every way out of its scope.
+struct StrokeMemoRelease {
+    StrokeMemo& memo;
+    ~StrokeMemoRelease() { releaseStrokeMemo(memo); }
+};
+
 // The workers of this run, or none (one thread: the host's) when only one
 // is wanted or fewer than two can be had.
 std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
@@ -221,6 +228,10 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
     attachProfileCache(cache, kProfileCacheBudget);
     const CacheRelease releaseCache{cache};
     context.profileCache = &cache;
+    // And the strokes of its ray-like elements (the workers keep their own).
+    StrokeMemo strokes = makeStrokeMemo(strokeMemoBudget(1));
+    const StrokeMemoRelease releaseStrokes{strokes};
+    context.strokeMemo = &strokes;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     if (width * height <= kOnePassPixelLimit) {

@@ -10,6 +10,7 @@
 #include "float_steps.h"
 #include "float_to_int.h"
 #include "numeric.h"
+#include "stroke_memo.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct RayLight {
 
 // Screen-blends one pixel at the given coverage; pixels outside the tile
 // are skipped.
-inline void lightPixel(RenderContext& context, int32_t column, int32_t row, double coverage,
+inline void lightPixel(const RenderContext& context, int32_t column, int32_t row, double coverage,
                        const RayLight& light) {
     if (column < context.tileLeft || column >= context.tileRight) return;
     if (row < context.tileTop || row >= context.tileBottom) return;
@@ -111,23 +112,67 @@ void walk(float start, float end, float p, double slope, int32_t first, int32_t 
     }
 }
 
-// True when a stroke stepped along one axis from a0 to a1 (ordered), with
-// its cross position running from b0 to b1, cannot light a pixel of the
-// tile: it visits no counter inside [first, limit), or its cross position
-// never comes near [crossFirst, crossLimit). The position is a float sum,
-// so it may drift from the straight line by up to one float ulp a step;
-// the margin allows for that. Skipping such a stroke changes no pixel.
-bool strokeMissesTile(float a0, float a1, float b0, float b1, int32_t first, int32_t limit, int32_t crossFirst,
-                      int32_t crossLimit) {
-    if (double(a1) < first) return true;                      // every counter lies before the tile
-    if (double(a0) + 1.0 >= double(limit)) return true;       // the first counter lies past it
-    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return false;  // far or huge: walk as it comes
+// floor(value) as an int32, saturating; NaN gives `ifNaN`.
+int32_t floorSaturated(double value, int32_t ifNaN) {
+    if (value != value) return ifNaN;
+    if (value <= -2147483648.0) return INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(std::floor(value));
+}
+
+// The counters and cross cells a stroke stepped along one axis from a0 to
+// a1 (ordered), its cross position running from b0 to b1, can light: the
+// counters run from trunc(a0 + 1) up to a1, and the cross position never
+// strays far from [b0, b1]. The position is a float sum, so it may drift
+// from the straight line by up to one float ulp a step; the margin allows
+// for that. A tile outside these ranges gets no pixel from the stroke.
+struct AxisReach {
+    int32_t alongFirst;  // a tile whose counters all lie before this, or
+    int32_t alongLast;   // after this, is missed
+    int32_t crossFirst;
+    int32_t crossLast;
+};
+
+AxisReach axisReach(float a0, float a1, float b0, float b1) {
+    AxisReach reach{floorSaturated(double(a0) + 1.0, INT32_MIN), floorSaturated(double(a1), INT32_MAX), INT32_MIN,
+                    INT32_MAX};
+    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return reach;  // far or huge: walk as it comes
     const double steps = double(a1) - a0 + 2.0;
     const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
     const double margin = steps * largest * (1.0 / 8388608.0) + 3.0;
     const double low = std::min(double(b0), double(b1)) - margin;
     const double high = std::max(double(b0), double(b1)) + margin;
-    return high < crossFirst || low >= crossLimit;
+    reach.crossFirst = floorSaturated(low, INT32_MIN);
+    reach.crossLast = floorSaturated(high, INT32_MAX);
+    return reach;
+}
+
+// The end points in stepping order: column by column when the stroke is
+// wider than tall (left end first), else row by row (top end first).
+struct SteppedSegment {
+    bool byColumns;
+    float x0, y0, x1, y1;
+};
+
+SteppedSegment stepped(const RaySegment& segment) {
+    SteppedSegment s{false, segment.x0, segment.y0, segment.x1, segment.y1};
+    const double dx = double(s.x1) - s.x0;
+    const double dy = double(s.y1) - s.y0;
+    s.byColumns = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
+    if (s.byColumns ? s.x0 > s.x1 : s.y0 > s.y1) {
+        const float tx = s.x0, ty = s.y0;
+        s.x0 = s.x1, s.y0 = s.y1, s.x1 = tx, s.y1 = ty;
+    }
+    return s;
+}
+
+RayReach steppedReach(const SteppedSegment& s) {
+    if (s.byColumns) {
+        const AxisReach a = axisReach(s.x0, s.x1, s.y0, s.y1);
+        return {a.alongFirst, a.crossFirst, a.alongLast, a.crossLast};
+    }
+    const AxisReach a = axisReach(s.y0, s.y1, s.x0, s.x1);
+    return {a.crossFirst, a.alongFirst, a.crossLast, a.alongLast};
 }
 
 // Narrows the counters [first, limit) of a walk to those whose cross
@@ -177,7 +222,16 @@ inline bool stepChangesNothing(const RenderContext& context, double p, int32_t c
 
 }  // namespace
 
-void drawRay(const RaySegment& segment, RenderContext& context) {
+void drawRay(const RaySegment& given, RenderContext& target) {
+    if (target.strokeMemo && target.strokeMemo->recording) recordStroke(*target.strokeMemo, given);
+    const SteppedSegment s = stepped(given);
+    if (reachMissesTile(steppedReach(s), target)) return;
+    // Private copies of the segment and the tile: the byte stores of the
+    // walk could alias the caller's records, which would make every pixel
+    // read them again; locals stay in registers. The same arithmetic.
+    const RaySegment segment = given;
+    const RenderContext context = target;
+
     const float halfWidth = segment.width * 0.5f;
 
     // Fade length and centre, from the end points as given.
@@ -198,22 +252,9 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         cy = truncPinned(segment.y0);
     }
 
-    float x0 = segment.x0;
-    float y0 = segment.y0;
-    float x1 = segment.x1;
-    float y1 = segment.y1;
-    const double dx = double(x1) - x0;
-    const double dy = double(y1) - y0;
-    const bool byColumns = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
+    const float x0 = s.x0, y0 = s.y0, x1 = s.x1, y1 = s.y1;
 
-    if (byColumns) {
-        if (x0 > x1) {
-            const float tx = x0, ty = y0;
-            x0 = x1, y0 = y1, x1 = tx, y1 = ty;
-        }
-        if (strokeMissesTile(x0, x1, y0, y1, context.tileLeft, context.tileRight, context.tileTop,
-                             context.tileBottom))
-            return;
+    if (s.byColumns) {
         const double divisor = double(x1) - x0;
         const double slope = divisor != 0.0 ? (double(y1) - y0) / divisor : 0.0;
         if (!std::isfinite(slope) || !std::isfinite(y0)) return;  // no finite row to light
@@ -228,13 +269,6 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
             });
         });
     } else {
-        if (y0 > y1) {
-            const float tx = x0, ty = y0;
-            x0 = x1, y0 = y1, x1 = tx, y1 = ty;
-        }
-        if (strokeMissesTile(y0, y1, x0, x1, context.tileTop, context.tileBottom, context.tileLeft,
-                             context.tileRight))
-            return;
         const double divisor = double(y1) - y0;
         const double slope = divisor != 0.0 ? (double(x1) - x0) / divisor : 0.0;
         if (!std::isfinite(slope) || !std::isfinite(x0)) return;  // no finite column to light
@@ -250,3 +284,5 @@ void drawRay(const RaySegment& segment, RenderContext& context) {
         });
     }
 }
+
+RayReach rayReach(const RaySegment& segment) { return steppedReach(stepped(segment)); }

@@ -21,3 +21,20 @@ struct RaySegment {
 // Screen-blends the segment into the current tile of the context. The
 // column (or row) holding the start point is never drawn.
 void drawRay(const RaySegment& segment, RenderContext& context);
+
+// The render-area pixels a segment can light: columns left..right and rows
+// top..bottom, both inclusive; the int32 extremes stand for "no bound".
+// drawRay draws nothing, and returns at once, in a tile this box misses.
+struct RayReach {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+RayReach rayReach(const RaySegment& segment);
+
+inline bool reachMissesTile(const RayReach& reach, const RenderContext& context) {
+    return reach.right < context.tileLeft || reach.left >= context.tileRight || reach.bottom < context.tileTop ||
+           reach.top >= context.tileBottom;
+}

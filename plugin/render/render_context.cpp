@@ -35,6 +35,7 @@ bool initRenderContext(RenderContext& c, int16_t height, int16_t width, const ui
     c.phase = 0.0f;
     c.table = table;
     c.profileCache = nullptr;  // new arrays: nothing remembered yet
+    c.strokeMemo = nullptr;
     return true;
 }
 

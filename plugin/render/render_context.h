@@ -56,6 +56,9 @@ struct RenderContext {
     // The profiles kept for these arrays across tiles and bands, by whoever
     // owns the arrays (profile_cache.h); null: nothing is remembered.
     struct ProfileCache* profileCache;
+    // The strokes of ray-like elements, kept across tiles by whoever owns
+    // the context (stroke_memo.h); null: strokes are computed every time.
+    struct StrokeMemo* strokeMemo;
 };
 
 struct FilterParameters;

@@ -1,5 +1,6 @@
 #include "render_context.h"
 #include "renderers.h"
+#include "stroke_memo.h"
 
 void renderLens(const Lens& lens, RenderContext& context) {
     for (int i = 0; i < lens.count; ++i) {
@@ -8,7 +9,9 @@ void renderLens(const Lens& lens, RenderContext& context) {
     }
 }
 
-void renderElement(const FlareElement& element, RenderContext& context) {
+namespace {
+
+void drawElement(const FlareElement& element, RenderContext& context) {
     switch (element.type) {
     case kGlowBall: renderGlowBall(element, context); break;
     case kSpikeBall: renderSpikeBall(element, context); break;
@@ -31,4 +34,19 @@ void renderElement(const FlareElement& element, RenderContext& context) {
     case kChromaFan: renderChromaFan(element, context); break;
     default: break;  // 7, 8 and unknown codes are kept but never drawn
     }
+}
+
+}  // namespace
+
+void renderElement(const FlareElement& element, RenderContext& context) {
+    // An element of strokes only is drawn once from scratch and recorded;
+    // from then on its strokes are replayed.
+    if (context.strokeMemo && drawsOnlyStrokes(element.type)) {
+        if (replayStrokes(element, context)) return;
+        const bool recording = beginStrokeRecording(element, context);
+        drawElement(element, context);
+        if (recording) endStrokeRecording(element, context);
+        return;
+    }
+    drawElement(element, context);
 }
