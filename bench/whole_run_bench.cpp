@@ -2,7 +2,8 @@
 // lens, and a lens of every element type, over 4000 x 3000 and 8000 x 6000
 // RGB images, tiled as the driver does, on one thread and on every hardware
 // thread (the argument: 1, or 0 for all); and each element type alone over
-// 4000 x 3000 on one thread and on all, for the speed-up per type.
+// 4000 x 3000 on one thread and on all, for the speed-up per type. Each run
+// starts from the same flat picture.
 #include <benchmark/benchmark.h>
 
 #include "../plugin/model/element_defaults.h"
@@ -40,9 +41,15 @@ void wholeRun(benchmark::State& state, LensKind kind, int width, int height, int
         parameters.centerFracX = t.code == kApertureReflection ? 0.0f : 0.3f;
         parameters.centerFracY = 0.35f;
     }
+    // Every run flares the same picture, as a user's run meets a photo
+    // that holds no flare yet; putting it back is not timed.
+    const HostImage picture = image;
     for (auto _ : state) {
         parameters.showDialog = 0;
         if (host.runFilter(false) != 0) state.SkipWithError("the run failed");
+        state.PauseTiming();
+        host.setImage(picture);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * image.width * image.height);
     module.setRenderThreads(0);

@@ -11,7 +11,7 @@ constexpr int kMinBandRows = 16;
 // Light gathers in a few bands of a piece; with several bands a worker, a
 // worker done with light ones takes the next band instead of waiting for
 // the one that holds the glow.
-constexpr int kBandsPerWorker = 3;
+constexpr int kBandsPerWorker = 2;
 
 }  // namespace
 
