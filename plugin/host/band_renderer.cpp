@@ -1,5 +1,6 @@
 #include "band_renderer.h"
 
+#include <algorithm>
 #include <new>
 #include <thread>
 
@@ -72,7 +73,10 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
     const int rows = piece.tileBottom - piece.tileTop;
     const int bands = bandCount(rows, workers());
     WorkerPool& pool = *pool_;
-    const WorkerPool::Job job = [&](int band, int worker) {
+    orderBands(bands, top);
+    const WorkerPool::Job job = [&](int j, int worker) {
+        const int band = order_[static_cast<size_t>(j)];
+        const auto started = std::chrono::steady_clock::now();
         RenderContext c = piece;
         const RenderContext& own = scratch_[static_cast<size_t>(worker)];
         c.profileR = own.profileR;
@@ -95,6 +99,25 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
             const FlareElement& element = lens.elements[i];
             if (element.enabled) renderElement(element, c);
         }
+        cost_[static_cast<size_t>(band)] = std::chrono::steady_clock::now() - started;
     };
     return pool.run(bands, job, poll, kAbortPollInterval);
+}
+
+void BandRenderer::orderBands(int bands, int top) {
+    const size_t n = static_cast<size_t>(bands);
+    const bool sameRows = n == order_.size() && top == lastTop_;
+    if (order_.size() != n) {
+        order_.resize(n);
+        cost_.assign(n, std::chrono::steady_clock::duration::zero());
+    }
+    for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
+    // The light of a piece mostly lies where it lay in the piece beside it:
+    // the bands that took longest there go first, so no worker starts a
+    // heavy band when the others are nearly done.
+    if (sameRows) {
+        std::stable_sort(order_.begin(), order_.end(),
+                         [this](int a, int b) { return cost_[static_cast<size_t>(a)] > cost_[static_cast<size_t>(b)]; });
+    }
+    lastTop_ = top;
 }

@@ -57,6 +57,13 @@ public:
                                const WorkerPool::Poll& poll);
 
 private:
+    // Fills order_ with the bands of a piece whose rows start at `top`, in
+    // the order the workers take them.
+    void orderBands(int bands, int top);
+
+    std::vector<int> order_;  // band of each job of the current piece
+    std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
+    int lastTop_ = -1;
     std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
     std::vector<ProfileCache> caches_;    // each worker's profiles, from band to band and tile to tile
     std::vector<StrokeMemo> strokeMemos_;  // each worker's recorded strokes, from band to band

@@ -1,5 +1,6 @@
 #include "worker_pool.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -80,6 +81,14 @@ WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
     }
     wake_.notify_all();
     const auto finished = [&] { return busy_.load() == 0; };
+    // Most pieces are done within the spin: waking from a sleep would add
+    // its latency to every one of them.
+    const auto spinUntil = std::chrono::steady_clock::now() + std::min<std::chrono::steady_clock::duration>(
+                                                                  kSpinBeforeSleep, pollInterval);
+    for (int i = 0; !finished(); ++i) {
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= spinUntil) break;
+        std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     bool stopped = false;
     while (!finished()) {
