@@ -62,6 +62,7 @@ bool profileEntry(const StampArrays& arrays, int32_t distance, int32_t& entry) {
 }
 
 void blend(const uint8_t* table, uint8_t* pixel, uint8_t r, uint8_t g, uint8_t b) {
+    if ((r | g | b) == 0) return;  // no light: the table gives every byte back
     pixel[0] = table[pixel[0] * 256 + r];
     pixel[1] = table[pixel[1] * 256 + g];
     pixel[2] = table[pixel[2] * 256 + b];
