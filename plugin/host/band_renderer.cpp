@@ -92,6 +92,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         const int end = first + base + (band < extra ? 1 : 0);
         c.tileTop = static_cast<int16_t>(first);
         c.tileBottom = static_cast<int16_t>(end);
+        c.bandOffset = static_cast<int16_t>(first - top);
         c.outData = piece.outData + static_cast<ptrdiff_t>(first - top) * piece.outRowBytes;
         if (copyRows) copyRows(first, end);
         for (int i = 0; i < lens.count; ++i) {

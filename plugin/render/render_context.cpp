@@ -32,6 +32,7 @@ bool initRenderContext(RenderContext& c, int16_t height, int16_t width, const ui
     c.width = c.tileRight = width;
     c.height = c.tileBottom = height;
     c.tileTop = c.tileLeft = 0;
+    c.bandOffset = 0;
     c.phase = 0.0f;
     c.table = table;
     c.profileCache = nullptr;  // new arrays: nothing remembered yet

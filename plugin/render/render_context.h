@@ -53,6 +53,11 @@ struct RenderContext {
     int16_t tileBottom;
     int16_t tileLeft;
     int16_t tileRight;
+    // Rows from the top of the piece the host delivered down to this tile's
+    // top: 0, unless the tile is a band of a larger piece. Stamps measure
+    // their rows from the piece's top, so a band gets the bytes its rows
+    // have in the whole piece, roundings included.
+    int16_t bandOffset;
     // The profiles kept for these arrays across tiles and bands, by whoever
     // owns the arrays (profile_cache.h); null: nothing is remembered.
     struct ProfileCache* profileCache;

@@ -80,12 +80,16 @@ void stampCircle(const RenderContext& context, float x, float y, float radius, b
     const int32_t y1 = std::min<int32_t>(truncSaturated(y + e), context.tileBottom);
     if (x0 >= x1 || y0 >= y1) return;
 
+    // Rows count from the box's first row in the whole piece: the float
+    // offset rounds alike in every band of it.
+    const int32_t pieceTop = context.tileTop - (context.bandOffset > 0 ? context.bandOffset : 0);
+    const int32_t yFrom = std::max<int32_t>(truncSaturated(y - e), pieceTop);
     const float ax = static_cast<float>((double(x) - x0) * unit);
-    const float ay = static_cast<float>((double(y) - y0) * 4.0);
+    const float ay = static_cast<float>((double(y) - yFrom) * 4.0);
     const StampArrays a = stampArrays(context);
-    for (int32_t i = 0; i < y1 - y0; ++i) {
+    for (int32_t i = y0 - yFrom; i < y1 - yFrom; ++i) {
         const int32_t dy = truncSaturated(ay - 4.0 * i);
-        uint8_t* pixel = pixelAddress(context, x0, y0 + i);
+        uint8_t* pixel = pixelAddress(context, x0, yFrom + i);
         for (int32_t j = 0; j < x1 - x0; ++j, pixel += a.planes) {
             int32_t k;
             if (!profileEntry(a, fastDistance(truncSaturated(ax - unit * j), dy), k)) continue;

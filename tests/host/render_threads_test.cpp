@@ -122,6 +122,17 @@ TEST_F(Threads, DefaultAndEveryTypeLensAreTheSameBytesOnAnyNumberOfThreads) {
     }
 }
 
+// A glow's rows far below its centre, in bands whose offset from it lies
+// in another power of two than its tile's: the float offset must round as
+// it does for the whole tile.
+TEST_F(Threads, AGlowFarFromItsCentreRoundsAsInItsTile) {
+    const Configure configure = [](FilterParameters& p) {
+        p.centerFracX = 0.7f;
+        p.centerFracY = 0.3f;  // 450 plus one float step: a bit that rounds away past 512 rows
+    };
+    EXPECT_TRUE(sameForEveryThreadCount({2000, 1500, 3, "tiled, RGB"}, configure));
+}
+
 TEST_F(Threads, ExtremeFieldsAreTheSameBytesOnAnyNumberOfThreads) {
     // A small area (four bands), since some of these fields make their
     // element slow.
@@ -183,10 +194,17 @@ TEST_F(Threads, EveryEarlyEndJoinsTheWorkers) {
 // abort while it renders, and an abort ends the run soon with result 0,
 // nothing more requested and the piece left as the plain source.
 TEST_F(Threads, AbortArrivesDuringALongPiece) {
+    // Fans of their own seeds, so that no element shares another's strokes,
+    // and heavy enough that the piece outlasts several polls on every core.
     const auto fans = [](int count) {
         return [count](FilterParameters& p) {
             p.lens.count = count;
-            for (FlareElement& e : p.lens.elements) setDefaultElement(kRandomFan, e);
+            for (int i = 0; i < kMaxLensElements; ++i) {
+                FlareElement& e = p.lens.elements[i];
+                setDefaultElement(kRandomFan, e);
+                e.seed1 = static_cast<int16_t>(4 + i);
+                e.count = 40;
+            }
         };
     };
     const auto timed = [](HostRun& run) {
