@@ -222,19 +222,21 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
         return;
     }
     ScratchRelease release{context};
-    // The driver's arrays keep the elements' profiles from tile to tile
-    // (copies of them, as far as the cache has room).
+    const bool onePass = width * height <= kOnePassPixelLimit;
+    // From tile to tile the driver's arrays keep the elements' profiles
+    // (copies of them, as far as the cache has room) and the strokes of its
+    // ray-like elements; the workers keep their own. One pass has no next
+    // tile to keep them for: there the arrays only recall in place.
     ProfileCache cache = {};
-    attachProfileCache(cache, kProfileCacheBudget);
+    if (!onePass) attachProfileCache(cache, kProfileCacheBudget);
     const CacheRelease releaseCache{cache};
     context.profileCache = &cache;
-    // And the strokes of its ray-like elements (the workers keep their own).
     StrokeMemo strokes = makeStrokeMemo(strokeMemoBudget(1));
     const StrokeMemoRelease releaseStrokes{strokes};
-    context.strokeMemo = &strokes;
+    context.strokeMemo = onePass ? nullptr : &strokes;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
-    if (width * height <= kOnePassPixelLimit) {
+    if (onePass) {
         renderOnePass(record, *parameters, context, bands.get());
     } else {
         renderTiled(record, *parameters, context, bands.get());
