@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "drawing_key.h"
+
 // One kept copy: its key followed by `content` entries of each colour
 // array; the entries from `content` up to `reach` are zero.
 struct ProfileCacheSlot {
@@ -19,28 +21,21 @@ namespace {
 constexpr int32_t kSlotCount = 2048;  // a few lenses of CircleSpreads at 100 circles
 constexpr int32_t kMostKept = kSlotCount / 4 * 3;
 
-// The element's bytes, which of its profiles, and every setting a profile
-// may depend on (not the tile, nor where its pixels are), packed without
-// padding.
+// The element and its settings, then which of its profiles, the blend
+// table and the arrays' length.
 void makeKey(const FlareElement& element, const RenderContext& c, ProfilePart part, ProfileCache::Key& key) {
     std::memset(key, 0, sizeof key);
-    unsigned char* p = key;
+    unsigned char* p = drawingKey(element, c, key);
     const auto put = [&p](const void* value, size_t size) {
         std::memcpy(p, value, size);
         p += size;
     };
-    put(&element, sizeof element);
     put(&part, sizeof part);
-    const float floats[] = {c.colorR, c.colorG, c.colorB, c.brightness, c.tintR, c.tintG,
-                            c.tintB,  c.centerX, c.centerY, c.scale, c.phase};
-    put(floats, sizeof floats);
     put(&c.table, sizeof c.table);
     put(&c.scratchLength, sizeof c.scratchLength);
-    put(&c.width, sizeof c.width);
-    put(&c.height, sizeof c.height);
 }
 
-static_assert(sizeof(ProfilePart) + sizeof(float) * 11 + sizeof(void*) + 4 + 2 + 2 <= 68,
+static_assert(kDrawingKeyBytes + sizeof(ProfilePart) + sizeof(void*) + sizeof(int32_t) <= sizeof(ProfileCache::Key),
               "the key's room beside the element");
 
 uint64_t hashOf(const ProfileCache::Key& key) {

@@ -3,26 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drawing_key.h"
+
 namespace {
 
-// The element's bytes and every setting its strokes may depend on (not the
-// tile, nor where its pixels are), packed without padding.
+// The element and the settings its strokes may depend on.
 void makeKey(const FlareElement& element, const RenderContext& c, StrokeList::Key& key) {
     std::memset(key, 0, sizeof key);
-    unsigned char* p = key;
-    const auto put = [&p](const void* value, size_t size) {
-        std::memcpy(p, value, size);
-        p += size;
-    };
-    put(&element, sizeof element);
-    const float floats[] = {c.colorR, c.colorG, c.colorB, c.brightness, c.tintR, c.tintG,
-                            c.tintB,  c.centerX, c.centerY, c.scale, c.phase};
-    put(floats, sizeof floats);
-    put(&c.width, sizeof c.width);
-    put(&c.height, sizeof c.height);
+    drawingKey(element, c, key);
 }
 
-static_assert(sizeof(float) * 11 + 2 + 2 <= 48, "the key's room for the settings");
+static_assert(kDrawingKeyBytes <= sizeof(StrokeList::Key), "the key's room for the settings");
 static_assert(sizeof(RecordedStroke) == 52, "the size the memo budgets are reckoned in");
 
 StrokeList* findList(StrokeMemo& memo, const StrokeList::Key& key) {
