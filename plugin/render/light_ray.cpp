@@ -24,9 +24,28 @@ struct RayLight {
     double blue;
 };
 
+// What a stroke reads of its tile, copied out of the context: the byte
+// stores of the walk could alias the context, which would make every pixel
+// read it again; a small local stays in registers.
+struct RayTarget {
+    uint8_t* outData;
+    const uint8_t* table;
+    int32_t outRowBytes;
+    int32_t planes;
+    int32_t tileLeft;
+    int32_t tileTop;
+    int32_t tileRight;
+    int32_t tileBottom;
+};
+
+RayTarget rayTarget(const RenderContext& context) {
+    return {context.outData,  context.table,   context.outRowBytes, context.planes,
+            context.tileLeft, context.tileTop, context.tileRight,   context.tileBottom};
+}
+
 // Screen-blends one pixel at the given coverage; pixels outside the tile
 // are skipped.
-inline void lightPixel(const RenderContext& context, int32_t column, int32_t row, double coverage,
+inline void lightPixel(const RayTarget& context, int32_t column, int32_t row, double coverage,
                        const RayLight& light) {
     if (column < context.tileLeft || column >= context.tileRight) return;
     if (row < context.tileTop || row >= context.tileBottom) return;
@@ -120,12 +139,24 @@ int32_t floorSaturated(double value, int32_t ifNaN) {
     return static_cast<int32_t>(std::floor(value));
 }
 
-// The counters and cross cells a stroke stepped along one axis from a0 to
-// a1 (ordered), its cross position running from b0 to b1, can light: the
-// counters run from trunc(a0 + 1) up to a1, and the cross position never
-// strays far from [b0, b1]. The position is a float sum, so it may drift
-// from the straight line by up to one float ulp a step; the margin allows
-// for that. A tile outside these ranges gets no pixel from the stroke.
+// The cross cells a stroke stepped along one axis from a0 to a1 (ordered),
+// its cross position running from b0 to b1, can light: never far from
+// [b0, b1]. The position is a float sum, so it may drift from the straight
+// line by up to one float ulp a step; the margin allows for that. False for
+// a stroke far out or huge, which is walked as it comes.
+bool crossRange(float a0, float a1, float b0, float b1, double& low, double& high) {
+    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return false;
+    const double steps = double(a1) - a0 + 2.0;
+    const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
+    const double margin = steps * largest * (1.0 / 8388608.0) + 3.0;
+    low = std::min(double(b0), double(b1)) - margin;
+    high = std::max(double(b0), double(b1)) + margin;
+    return true;
+}
+
+// The counters and cross cells such a stroke can light: the counters run
+// from trunc(a0 + 1) up to a1, the cross cells over its cross range. A tile
+// outside these ranges gets no pixel from the stroke.
 struct AxisReach {
     int32_t alongFirst;  // a tile whose counters all lie before this, or
     int32_t alongLast;   // after this, is missed
@@ -136,15 +167,24 @@ struct AxisReach {
 AxisReach axisReach(float a0, float a1, float b0, float b1) {
     AxisReach reach{floorSaturated(double(a0) + 1.0, INT32_MIN), floorSaturated(double(a1), INT32_MAX), INT32_MIN,
                     INT32_MAX};
-    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return reach;  // far or huge: walk as it comes
-    const double steps = double(a1) - a0 + 2.0;
-    const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
-    const double margin = steps * largest * (1.0 / 8388608.0) + 3.0;
-    const double low = std::min(double(b0), double(b1)) - margin;
-    const double high = std::max(double(b0), double(b1)) + margin;
+    double low, high;
+    if (!crossRange(a0, a1, b0, b1, low, high)) return reach;
     reach.crossFirst = floorSaturated(low, INT32_MIN);
     reach.crossLast = floorSaturated(high, INT32_MAX);
     return reach;
+}
+
+// The same test as the reach's against a tile whose counters are
+// [first, limit) and cross cells [crossFirst, crossLimit), without working
+// out the bounds the first comparisons already settle: most strokes of a
+// small tile miss it along their axis.
+bool axisMissesTile(float a0, float a1, float b0, float b1, int32_t first, int32_t limit, int32_t crossFirst,
+                    int32_t crossLimit) {
+    if (double(a1) < first) return true;                 // every counter lies before the tile
+    if (double(a0) + 1.0 >= double(limit)) return true;  // the first counter lies past it
+    double low, high;
+    if (!crossRange(a0, a1, b0, b1, low, high)) return false;
+    return high < crossFirst || low >= crossLimit;
 }
 
 // The end points in stepping order: column by column when the stroke is
@@ -173,6 +213,11 @@ RayReach steppedReach(const SteppedSegment& s) {
     }
     const AxisReach a = axisReach(s.y0, s.y1, s.x0, s.x1);
     return {a.crossFirst, a.alongFirst, a.crossLast, a.alongLast};
+}
+
+bool steppedMissesTile(const SteppedSegment& s, const RenderContext& c) {
+    return s.byColumns ? axisMissesTile(s.x0, s.x1, s.y0, s.y1, c.tileLeft, c.tileRight, c.tileTop, c.tileBottom)
+                       : axisMissesTile(s.y0, s.y1, s.x0, s.x1, c.tileTop, c.tileBottom, c.tileLeft, c.tileRight);
 }
 
 // Narrows the counters [first, limit) of a walk to those whose cross
@@ -206,7 +251,7 @@ void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, in
 // mostly run over pixels they have already whitened; such steps skip the
 // fade and the blend. The cells looked at, trunc(p - 1) and the two after
 // it, hold every cell coverCells lights.
-inline bool stepChangesNothing(const RenderContext& context, double p, int32_t counter, bool byColumns) {
+inline bool stepChangesNothing(const RayTarget& context, double p, int32_t counter, bool byColumns) {
     const int32_t first = truncPinned(p - 1.0);
     for (int32_t cell = first; cell < first + 3; ++cell) {
         const int32_t column = byColumns ? counter : cell;
@@ -225,12 +270,12 @@ inline bool stepChangesNothing(const RenderContext& context, double p, int32_t c
 void drawRay(const RaySegment& given, RenderContext& target) {
     if (target.strokeMemo && target.strokeMemo->recording) recordStroke(*target.strokeMemo, given);
     const SteppedSegment s = stepped(given);
-    if (reachMissesTile(steppedReach(s), target)) return;
+    if (steppedMissesTile(s, target)) return;
     // Private copies of the segment and the tile: the byte stores of the
     // walk could alias the caller's records, which would make every pixel
     // read them again; locals stay in registers. The same arithmetic.
     const RaySegment segment = given;
-    const RenderContext context = target;
+    const RayTarget context = rayTarget(target);
 
     const float halfWidth = segment.width * 0.5f;
 
