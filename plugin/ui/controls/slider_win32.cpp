@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../../resources/resource_ids.h"
+#include "pointer_drag_win32.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ HINSTANCE sliderInstance = nullptr;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
 Slider* sliderOf(HWND window) { return reinterpret_cast<Slider*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
-
-// The state of the button that sends WM_LBUTTONDOWN: the physical right
-// one when the user has swapped the buttons.
-bool primaryButtonDown() {
-    const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
-}
 
 LPARAM cursorInClient(HWND window) {
     POINT p;
@@ -165,29 +159,15 @@ void Slider::notifyChange() {
 
 void Slider::dragKnob(bool vertical) {
     int16_t last = 0;
-    for (;;) {
-        // Looking at the queue (without taking anything out) lets Wine read
-        // the pending X input, which is what updates the cursor position and
-        // the asynchronous button state; Windows needs no such step.
-        MSG pending;
-        PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(window, &p);
+    followPointer(window, [&](POINT p) {
         const int16_t c = static_cast<int16_t>(vertical ? p.y : p.x);
-        if (c != last) {
-            value = static_cast<float>(fractionToValue(dragFraction(c, trackLength)));
-            InvalidateRect(window, nullptr, TRUE);
-            UpdateWindow(window);
-            notifyChange();
-            last = c;
-        }
-        // The drag ends when the button comes up, and also when the slider
-        // has lost the mouse (or its window), so it can never go on forever.
-        if (!primaryButtonDown() || GetCapture() != window) return;
-        // Sleep until new input arrives, at most 10 ms, instead of spinning.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_INPUT);
-    }
+        if (c == last) return;
+        value = static_cast<float>(fractionToValue(dragFraction(c, trackLength)));
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        notifyChange();
+        last = c;
+    });
 }
 
 void Slider::endPress(LPARAM position) {

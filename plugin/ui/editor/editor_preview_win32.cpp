@@ -14,6 +14,7 @@
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
 #include "../controls/colour_box.h"
+#include "../controls/pointer_drag_win32.h"
 #include "../controls/slider.h"
 #include "../controls/ui_messages.h"
 #include "clipboard_dib.h"
@@ -53,11 +54,6 @@ constexpr const char* kPreviewClassName = "PreviewWnd";
 constexpr int kWindowX = 26, kWindowY = 19;
 
 HINSTANCE moduleInstance() { return static_cast<HINSTANCE>(gModuleInstance); }
-
-bool primaryButtonDown() {
-    const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
-}
 
 void place(HWND dialog, int id, int x, int y, int w, int h, bool keepSize) {
     SetWindowPos(GetDlgItem(dialog, id), nullptr, x, y, w, h,
@@ -132,25 +128,13 @@ void dragCentre(EditorPreview& p, LPARAM position) {
     SetCapture(p.window);
     bool first = true;
     PreviewPoint last = {};
-    for (;;) {
-        // Looking at the queue lets Wine read pending X input, which updates
-        // the pointer position and the button state.
-        MSG pending;
-        PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
-        POINT cursor;
-        GetCursorPos(&cursor);
-        ScreenToClient(p.window, &cursor);
+    followPointer(p.window, [&](POINT cursor) {
         const PreviewPoint at = clampPreviewPoint(cursor.x, cursor.y);
-        if (first || at.column != last.column || at.row != last.row) {
-            SendMessageA(p.dialog, WM_COMMAND, kCenterDragCommand, static_cast<LPARAM>(packPreviewPoint(at)));
-            last = at;
-            first = false;
-        }
-        // Ends with the button, and also when the window lost the mouse, so
-        // the loop can never run on.
-        if (!primaryButtonDown() || GetCapture() != p.window) return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_INPUT);
-    }
+        if (!first && at.column == last.column && at.row == last.row) return;
+        SendMessageA(p.dialog, WM_COMMAND, kCenterDragCommand, static_cast<LPARAM>(packPreviewPoint(at)));
+        last = at;
+        first = false;
+    });
 }
 
 void paint(EditorPreview& p) {
