@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "../../plugin/host/module_state.h"
@@ -24,13 +23,9 @@
 #include "../../plugin/ui/editor/element_list.h"
 #include "../../plugin/ui/editor/element_name.h"
 #include "../../plugin/ui/editor/lens_editor.h"
+#include "window_watch.h"
 
 namespace {
-
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // A window's text on one line: line breaks written as \n.
 std::string windowText(HWND w) {
@@ -45,12 +40,6 @@ std::string windowText(HWND w) {
         }
     }
     return line;
-}
-
-std::string rectText(const RECT& r) {
-    char s[80];
-    std::snprintf(s, sizeof s, "%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
-    return s;
 }
 
 std::string elementText(const FlareElement& e) {
@@ -71,27 +60,18 @@ std::string kindOf(HWND w) {
     return "message";
 }
 
-std::map<HWND, std::string> openWindows;
 std::string lastState;
 
 BOOL CALLBACK reportControl(HWND child, LPARAM kind) {
     if (!IsWindowVisible(child)) return TRUE;
     RECT r;
     GetWindowRect(child, &r);
-    say("control " + *reinterpret_cast<std::string*>(kind) + " " + std::to_string(GetDlgCtrlID(child)) + " " +
+    say("control " + *reinterpret_cast<const std::string*>(kind) + " " + std::to_string(GetDlgCtrlID(child)) + " " +
         rectText(r) + " " + windowText(child));
     return TRUE;
 }
 
-BOOL CALLBACK collectText(HWND child, LPARAM text) {
-    std::string t = windowText(child);
-    if (!t.empty()) *reinterpret_cast<std::string*>(text) += "[" + t + "]";
-    return TRUE;
-}
-
-void reportOpened(HWND w) {
-    std::string kind = kindOf(w);
-    openWindows[w] = kind;
+void reportOpened(HWND w, const std::string& kind) {
     RECT r, client;
     GetWindowRect(w, &r);
     GetClientRect(w, &client);
@@ -99,20 +79,9 @@ void reportOpened(HWND w) {
     ClientToScreen(w, &origin);
     say("open " + kind + " " + rectText(r) + " client " + std::to_string(origin.x) + " " + std::to_string(origin.y) +
         " title=" + windowText(w));
-    if (kind == "message") {
-        std::string text;
-        EnumChildWindows(w, collectText, reinterpret_cast<LPARAM>(&text));
-        say("message title=" + windowText(w) + " text=" + text);
-    }
+    if (kind == "message") say("message title=" + windowText(w) + " text=" + childTexts(w, windowText));
     EnumChildWindows(w, reportControl, reinterpret_cast<LPARAM>(&kind));
     say("end-controls " + kind);
-}
-
-BOOL CALLBACK findOpened(HWND w, LPARAM seen) {
-    if (!IsWindowVisible(w)) return TRUE;
-    reinterpret_cast<std::map<HWND, bool>*>(seen)->emplace(w, true);
-    if (!openWindows.count(w)) reportOpened(w);
-    return TRUE;
 }
 
 void reportState(HWND editorDialog) {
@@ -136,19 +105,11 @@ void reportState(HWND editorDialog) {
     }
 }
 
-void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
-    std::map<HWND, bool> seen;
-    EnumThreadWindows(GetCurrentThreadId(), findOpened, reinterpret_cast<LPARAM>(&seen));
-    for (auto it = openWindows.begin(); it != openWindows.end();) {
-        if (!seen.count(it->first)) {
-            say("closed " + it->second);
-            it = openWindows.erase(it);
-        } else {
-            if (it->second == "editor") reportState(it->first);
-            ++it;
-        }
-    }
+void reportStillOpen(HWND w, const std::string& kind) {
+    if (kind == "editor") reportState(w);
 }
+
+void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) { watchWindows({kindOf, reportOpened, reportStillOpen}); }
 
 Lens startingLens(const std::string& kind) {
     Lens lens{};

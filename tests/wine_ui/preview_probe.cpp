@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -33,26 +32,16 @@
 #include "../../plugin/resources/resource_ids.h"
 #include "../../plugin/ui/editor/editor_preview_state.h"
 #include "../../plugin/ui/editor/lens_editor.h"
+#include "window_watch.h"
 
 namespace {
 
 std::string gDir;
 
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 std::string windowText(HWND w) {
     char text[512] = {};
     GetWindowTextA(w, text, sizeof text);
     return text;
-}
-
-std::string rectText(const RECT& r) {
-    char s[80];
-    std::snprintf(s, sizeof s, "%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
-    return s;
 }
 
 // --- Warning beeps: the editor's calls of MessageBeep land here ----------
@@ -208,7 +197,6 @@ void lookForTriggers() {
 
 // --- Windows and the working lens -------------------------------------------
 
-std::map<HWND, std::string> openWindows;
 std::string lastState;
 
 std::string kindOf(HWND w) {
@@ -222,31 +210,25 @@ BOOL CALLBACK reportControl(HWND child, LPARAM kind) {
     if (!IsWindowVisible(child)) return TRUE;
     RECT r;
     GetWindowRect(child, &r);
-    say("control " + *reinterpret_cast<std::string*>(kind) + " " + std::to_string(GetDlgCtrlID(child)) + " " +
+    say("control " + *reinterpret_cast<const std::string*>(kind) + " " + std::to_string(GetDlgCtrlID(child)) + " " +
         rectText(r));
     return TRUE;
 }
 
-BOOL CALLBACK collectText(HWND child, LPARAM text) {
-    std::string t = windowText(child);
+// A window's text on one line: line breaks as spaces.
+std::string spacedText(HWND w) {
+    std::string t = windowText(w);
     for (char& c : t) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    if (!t.empty()) *reinterpret_cast<std::string*>(text) += "[" + t + "]";
-    return TRUE;
+    return t;
 }
 
-void reportOpened(HWND w) {
-    std::string kind = kindOf(w);
-    openWindows[w] = kind;
+void reportOpened(HWND w, const std::string& kind) {
     RECT r;
     GetWindowRect(w, &r);
     say("open " + kind + " " + rectText(r) + " title=" + windowText(w));
-    if (kind == "message") {
-        std::string text;
-        EnumChildWindows(w, collectText, reinterpret_cast<LPARAM>(&text));
-        say("message title=" + windowText(w) + " text=" + text);
-    }
+    if (kind == "message") say("message title=" + windowText(w) + " text=" + childTexts(w, spacedText));
     if (kind == "editor") {
         auto* editor = reinterpret_cast<LensEditor*>(GetWindowLongPtrA(w, DWLP_USER));
         HDC screen = GetDC(nullptr);
@@ -257,13 +239,6 @@ void reportOpened(HWND w) {
         EnumChildWindows(w, reportControl, reinterpret_cast<LPARAM>(&kind));
     }
     say("end-open " + kind);
-}
-
-BOOL CALLBACK findOpened(HWND w, LPARAM seen) {
-    if (!IsWindowVisible(w)) return TRUE;
-    reinterpret_cast<std::map<HWND, bool>*>(seen)->emplace(w, true);
-    if (!openWindows.count(w)) reportOpened(w);
-    return TRUE;
 }
 
 void reportState(HWND dialog) {
@@ -278,19 +253,13 @@ void reportState(HWND dialog) {
     }
 }
 
+void reportStillOpen(HWND w, const std::string& kind) {
+    if (kind == "editor") reportState(w);
+}
+
 void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
     lookForTriggers();
-    std::map<HWND, bool> seen;
-    EnumThreadWindows(GetCurrentThreadId(), findOpened, reinterpret_cast<LPARAM>(&seen));
-    for (auto it = openWindows.begin(); it != openWindows.end();) {
-        if (!seen.count(it->first)) {
-            say("closed " + it->second);
-            it = openWindows.erase(it);
-        } else {
-            if (it->second == "editor") reportState(it->first);
-            ++it;
-        }
-    }
+    watchWindows({kindOf, reportOpened, reportStillOpen});
 }
 
 }  // namespace
