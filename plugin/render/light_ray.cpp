@@ -139,16 +139,24 @@ int32_t floorSaturated(double value, int32_t ifNaN) {
     return static_cast<int32_t>(std::floor(value));
 }
 
-// The cross cells a stroke stepped along one axis from a0 to a1 (ordered),
-// its cross position running from b0 to b1, can light: never far from
-// [b0, b1]. The position is a float sum, so it may drift from the straight
-// line by up to one float ulp a step; the margin allows for that. False for
-// a stroke far out or huge, which is walked as it comes.
-bool crossRange(float a0, float a1, float b0, float b1, double& low, double& high) {
+// How far the cross position of a stroke stepped along one axis from a0
+// to a1 (ordered), running from b0 to b1, may drift from the straight line:
+// it is a float sum, off by up to one float ulp a step. False for a stroke
+// far out or huge, which is walked as it comes.
+bool crossDrift(float a0, float a1, float b0, float b1, double& drift) {
     if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f)) return false;
     const double steps = double(a1) - a0 + 2.0;
     const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
-    const double margin = steps * largest * (1.0 / 8388608.0) + 3.0;
+    drift = steps * largest * (1.0 / 8388608.0);
+    return true;
+}
+
+// The cross cells such a stroke can light: never further from [b0, b1]
+// than its drift. False where crossDrift is.
+bool crossRange(float a0, float a1, float b0, float b1, double& low, double& high) {
+    double drift;
+    if (!crossDrift(a0, a1, b0, b1, drift)) return false;
+    const double margin = drift + 3.0;
     low = std::min(double(b0), double(b1)) - margin;
     high = std::max(double(b0), double(b1)) + margin;
     return true;
@@ -229,10 +237,9 @@ bool steppedMissesTile(const SteppedSegment& s, const RenderContext& c) {
 // stroke.
 void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, int32_t crossFirst,
                         int32_t crossLimit, int32_t& first, int32_t& limit) {
-    if (!(a0 >= -32768.0f) || !(a1 - a0 < 1e7f) || !(slope != 0.0) || !std::isfinite(slope)) return;
-    const double steps = double(a1) - a0 + 2.0;
-    const double largest = std::max(std::fabs(double(b0)), std::fabs(double(b1))) * 2.0 + 1.0;
-    const double margin = steps * largest * (1.0 / 8388608.0) + 6.0;
+    double drift;
+    if (!(slope != 0.0) || !std::isfinite(slope) || !crossDrift(a0, a1, b0, b1, drift)) return;
+    const double margin = drift + 6.0;
     // After k steps the position is b0 + k * slope (within the margin), at
     // counter c0 + k - 1.
     const double c0 = truncPinned(static_cast<double>(a0) + 1.0);
