@@ -4,7 +4,7 @@
 // catches reads outside any array), and skipped elements draw nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -206,15 +206,21 @@ TEST(LensRobustness, EveryTypeSurvivesGlobalValuesOutsideTheDialogsRanges) {
 // Elements from a stranger's preset file or a damaged block that once kept
 // a small image busy for minutes: their work is bounded now. The limit is
 // far above what they take (the benchmark has the figures) and far below
-// what they took.
+// what they took. The time is this thread's processor time, so a machine
+// busy with other work does not make the test fail.
 TEST(LensRobustness, StrangersLensesOnSmallImagesFinishWithinSeconds) {
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
     for (const stranger_lenses::StrangerLens& s : stranger_lenses::all()) {
         FilterParameters block = s.block;
         RenderArea area(s.width, s.height, 3);
         applyFlareSettings(area.context(), block);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         renderLens(block.lens, area.context());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         EXPECT_LT(seconds, 5.0) << s.name;
         EXPECT_TRUE(area.guardsIntact()) << s.name;
     }

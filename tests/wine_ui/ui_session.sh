@@ -76,26 +76,8 @@ ui_begin() {
     local limit="${1:-120}" program="$2"
     trap ui_cleanup EXIT
     trap 'ui_fail "interrupted"' INT TERM
-    local build_dir
-    build_dir="$(cd "$(dirname "$program")" && pwd)"
-    while [ "$build_dir" != "/" ] && [ ! -f "$build_dir/CMakeCache.txt" ]; do
-        build_dir="$(dirname "$build_dir")"
-    done
-    local decorated=N
-    case "${UI_FRAMES:-wine}" in
-        wine) export WINEPREFIX="$build_dir/wineprefix-ui-framed" ;;
-        none) export WINEPREFIX="$build_dir/wineprefix-ui"; decorated=Y ;;
-        own) export WINEPREFIX="$build_dir/wineprefix-ui-$(basename "$program" .exe)"; decorated=Y ;;
-        *) ui_fail "UI_FRAMES must be wine, none or own, not '$UI_FRAMES'" ;;
-    esac
-    if [ ! -f "$WINEPREFIX/.ui-ready" ]; then
-        ui_log "initialising $WINEPREFIX"
-        (unset DISPLAY; export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-            timeout 300 wineboot --init \
-            && timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d "$decorated" /f \
-            && timeout 60 wineserver -w) >/dev/null 2>&1 || ui_fail "could not initialise $WINEPREFIX"
-        touch "$WINEPREFIX/.ui-ready"
-    fi
+    WINEPREFIX="$("$UI_ROOT/scripts/wine-prefix" "$program")" || ui_fail "no Wine prefix for $program"
+    export WINEPREFIX
     local fifo="$UI_DIR/display"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$UI_DIR/xvfb.log" 2>&1 &
