@@ -6,7 +6,6 @@
 program="$1"
 shot="$(dirname "$program")/controls_probe.png"
 
-UI_FRAMES=own  # its clicks are placed on windows without Wine's frames, in a fresh prefix
 ui_begin 150 "$program"
 ui_run "$program"
 ui_wait_line '^ready$' 60
@@ -109,8 +108,9 @@ ui_mark
 ui_click $((X + 20)) $((Y + 20))
 ui_wait_window "Color" 10
 eval "$(xdotool getwindowgeometry --shell "$UI_WINDOW")"
-# The first custom colour cell of Wine's chooser.
-ui_click $((X + 21)) $((Y + 196))
+# The first custom colour cell of Wine's chooser (the geometry is its whole
+# window, with the frame and caption Wine draws for unmanaged windows).
+ui_click $((X + 24)) $((Y + 218))
 ui_key Return
 ui_wait_window_gone "Color" 5
 ui_wait_line '^color 2003 ' 5

@@ -208,6 +208,8 @@ full)
     ui_key Return
     ui_wait_line '^closed message' 5
     state_is 'count=100 selected=-1 ' 2 "the 101st element"
+    # The add-element dialog again above the editor (see ui_raise_window_at).
+    ui_raise_window_at $(ui_output | awk '$1 == "open" && $2 == "add" {r = $3 " " $4 " " $5 " " $6} END {print r}')
     click_ctl add 1036
     ui_wait_line '^closed add' 5
     # Dropping an element on the new-element icon duplicates it; not now.

@@ -161,6 +161,24 @@ ui_wait_window_gone() {
     done
 }
 
+# Raises the visible top-level X window whose screen rectangle is exactly
+# L T R B ($1..$4). Wine keeps an owned window above its owner, but with
+# unmanaged windows it does not restack the X windows when a message box
+# closes and its owner is activated again: the owner's X window then covers
+# the owned dialog, and a click meant for the dialog lands on the owner.
+ui_raise_window_at() {
+    local want="$(( $3 - $1 ))x$(( $4 - $2 ))+$1+$2" id geometry
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        geometry="$(xwininfo -id "$id" 2>/dev/null | awk '/-geometry/ {print $2}')"
+        if [ "$geometry" = "$want" ]; then
+            xdotool windowraise "$id"
+            sleep 0.2
+            return 0
+        fi
+    done
+    ui_fail "no window at $want to raise"
+}
+
 # Pointer and keys, in screen coordinates. Small pauses let Wine read each
 # event before the next one comes.
 ui_move() { xdotool mousemove -- "$1" "$2"; sleep 0.1; }
