@@ -4,12 +4,8 @@
 # the rendering dithered to the 6 x 6 x 6 cube through the editor's
 # palette. Usage: preview_8bit_test.sh preview_probe.exe
 . "$(dirname "$0")/ui_session.sh"
-# A copy of the probe under a name of its own gets a Wine prefix of its own,
-# so this session never shares a Wine server with the 24-bit one.
-program="$(dirname "$1")/preview_8bit_probe.exe"
-cp "$1" "$program" || { echo "FAIL: cannot copy $1" >&2; exit 1; }
+program="$1"
 
-UI_FRAMES=none  # its clicks are placed on windows without Wine's frames
 ui_begin 120 "$program"
 # The session's screen again, at depth 8.
 kill "$UI_XVFB_PID" 2>/dev/null

@@ -9,7 +9,6 @@
 . "$(dirname "$0")/ui_session.sh"
 program="$1"
 
-UI_FRAMES=none  # its clicks are placed on windows without Wine's frames
 ui_begin 240 "$program"
 work="$UI_DIR/files"
 mkdir -p "$work"

@@ -16,15 +16,10 @@
 #   ui_pass / ui_fail "what went wrong"
 # Every wait has a time limit and fails the test instead of hanging; the
 # session itself is ended by an alarm after the limit given to ui_begin.
-# The sessions of a build folder share a Wine prefix there (some 1.3 GB
-# each), so they run one at a time (ctest's RESOURCE_LOCK): with
-# UI_FRAMES=wine (the default) wineprefix-ui-framed, where Wine draws the
-# captions and frames itself since no window manager runs; with
-# UI_FRAMES=none wineprefix-ui, where windows show their client area only;
-# with UI_FRAMES=own a prefix of the program's own (wineprefix-ui-NAME), for
-# a test that needs Wine's settings as a fresh prefix has them (the colour
-# chooser's clicks of the controls test miss in a prefix other sessions
-# used). The first session of each initialises it (not counted in the limit).
+# The sessions of a build folder share its Wine prefix (scripts/wine-prefix:
+# unmanaged windows, whose frames and captions Wine draws itself, since no
+# window manager runs), so they run one at a time (ctest's RESOURCE_LOCK);
+# the two builds' sessions run side by side, each on a display of its own.
 set -u
 
 UI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
