@@ -56,7 +56,10 @@ shows() {
 wait_new() {
     local pattern="$1" limit="${2:-10}" waited=0
     while ! ui_since | grep -Eq -- "$pattern"; do
-        kill -0 "$UI_PROGRAM_PID" 2>/dev/null || ui_fail "the program ended before printing /$pattern/"
+        if ! kill -0 "$UI_PROGRAM_PID" 2>/dev/null; then
+            ui_since | grep -Eq -- "$pattern" && return 0  # printed just before it ended
+            ui_fail "the program ended before printing /$pattern/"
+        fi
         [ "$waited" -ge $((limit * 10)) ] && ui_fail "no new line /$pattern/ after $limit s"
         sleep 0.1
         waited=$((waited + 1))

@@ -108,7 +108,10 @@ ui_output() { tr -d '\r' <"$UI_OUT" 2>/dev/null; }
 ui_wait_line() {
     local pattern="$1" limit="${2:-10}" waited=0
     while ! ui_output | grep -Eq -- "$pattern"; do
+        # The program may have printed the line and ended since the look
+        # above: one more look before calling it missing.
         if [ -n "$UI_PROGRAM_PID" ] && ! kill -0 "$UI_PROGRAM_PID" 2>/dev/null; then
+            ui_output | grep -Eq -- "$pattern" && return 0
             ui_fail "the program ended before printing /$pattern/"
         fi
         [ "$waited" -ge $((limit * 10)) ] && ui_fail "no line /$pattern/ after $limit s"
