@@ -8,19 +8,21 @@ set -u
 beamforge="$1"; reference="$2"; modules="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Failures are kept in a file, since the cases run side by side (each gegl
+# start takes about a second).
+fail() { echo "FAIL: $*"; echo "$*" >>"$work/failures"; }
 
 # Our folder first, then GEGL's own operations (loading, saving).
 GEGL_PATH="$modules:$(pkg-config --variable=pluginsdir gegl-0.4)"
 export GEGL_PATH
 unset GEGL_TILE_SIZE GEGL_THREADS
 
-# Pictures: the command's backdrop with a flare in it (RGB, 1200 x 800, so
-# the filter renders it in 640-pixel tiles), the same with an alpha ramp,
-# and at 16 bits.
-"$beamforge" render --element Sparkle --center 60%,70% "$work/rgb.png" || fail "cannot make the RGB picture"
-convert "$work/rgb.png" \( -size 800x1200 gradient:white-black -rotate 90 \) -compose CopyOpacity -composite \
+# Pictures: part of the command's backdrop with a flare in it (RGB,
+# 720 x 600, large enough for the filter to render it in 640-pixel tiles),
+# the same with an alpha ramp, and at 16 bits.
+"$beamforge" render --element Sparkle --center 60%,70% "$work/backdrop.png" || fail "cannot make the RGB picture"
+convert "$work/backdrop.png" -crop 720x600+300+150 +repage PNG24:"$work/rgb.png" || fail "cannot crop the RGB picture"
+convert "$work/rgb.png" \( -size 600x720 gradient:white-black -rotate 90 \) -compose CopyOpacity -composite \
     PNG32:"$work/rgba.png" || fail "cannot make the RGBA picture"
 convert "$work/rgb.png" -depth 16 -evaluate multiply 0.93 PNG48:"$work/rgb16.png" || fail "cannot make the 16-bit picture"
 
@@ -59,28 +61,23 @@ flare() {
     "$reference" same "$work/$name.cmd.png" "$work/$name.op.png" || fail "$name: the operation's pixels differ"
 }
 
+# The cases run side by side, each in the background.
 #     name         by      input      centre  x     y     lens        command options             -- properties
-flare default-rgb  command rgb.png    30,40   0.3   0.4   ""
+flare default-rgb  command rgb.png    30,40   0.3   0.4   "" &
 flare default-rgba command rgba.png   80,15   0.8   0.15  ""          --brightness 150 --scale 0.7 --color 255,200,150 -- \
-                                                                      brightness=150 scale=0.7 color=#ffc896
-flare preset-rgba  command rgba.png   30,40   0.3   0.4   rings.bmf
-flare preset-off   helper  rgb.png    130,-20 1.3   -0.2  rings.bmf
-flare json-rgb     command rgb.png    80,15   0.8   0.15  polys.json
-flare json-off     helper  rgba.png   130,-20 1.3   -0.2  polys.json
-flare default-off  helper  rgba.png   -35,110 -0.35 1.1   ""
+                                                                      brightness=150 scale=0.7 color=#ffc896 &
+flare preset-rgba  command rgba.png   30,40   0.3   0.4   rings.bmf &
+flare preset-off   helper  rgb.png    130,-20 1.3   -0.2  rings.bmf &
+flare json-rgb     command rgb.png    80,15   0.8   0.15  polys.json &
+flare json-off     helper  rgba.png   130,-20 1.3   -0.2  polys.json &
+flare default-off  helper  rgba.png   -35,110 -0.35 1.1   "" &
 # Black gives a white flare, as in the flare dialog.
-flare black-rgb    command rgb.png    30,40   0.3   0.4   ""          -- color=#000000
+flare black-rgb    command rgb.png    30,40   0.3   0.4   ""          -- color=#000000 &
 # 16 bits: the light rendered onto black and screened onto the samples.
-flare sixteen-bit  command rgb16.png  80,15   0.8   0.15  rings.json
-
+flare sixteen-bit  command rgb16.png  80,15   0.8   0.15  rings.json &
 # GEGL's tile size and thread count (its own settings) change nothing.
-GEGL_TILE_SIZE=37x23 GEGL_THREADS=24 gegl "$work/rgba.png" -o "$work/small-tiles.png" -- \
-    beamforge:flare x=0.8 y=0.15 lens-file="$work/rings.bmf" 2>"$work/small-tiles.err" || fail "gegl with small tiles failed"
-"$beamforge" render --center 80%,15% --lens "$work/rings.bmf" "$work/rgba.png" "$work/small-tiles.cmd.png"
-"$reference" same "$work/small-tiles.cmd.png" "$work/small-tiles.png" || fail "small tiles and 24 threads changed the pixels"
-GEGL_TILE_SIZE=16x16 GEGL_THREADS=64 gegl "$work/rgb.png" -o "$work/tiny-tiles.png" -- beamforge:flare x=0.3 y=0.4 \
-    2>"$work/tiny-tiles.err" || fail "gegl with tiny tiles failed"
-"$reference" same "$work/default-rgb.cmd.png" "$work/tiny-tiles.png" || fail "16 x 16 tiles and 64 threads changed the pixels"
+(export GEGL_TILE_SIZE=37x23 GEGL_THREADS=24; flare small-tiles command rgba.png 80,15 0.8 0.15 rings.bmf) &
+(export GEGL_TILE_SIZE=16x16 GEGL_THREADS=64; flare tiny-tiles command rgb.png 30,40 0.3 0.4 "") &
 
 # A damaged lens file: the picture comes out as it went in, and the
 # warning names the file.
@@ -90,9 +87,10 @@ gegl "$work/rgba.png" -o "$work/damaged.png" -- beamforge:flare lens-file="$work
 "$reference" same "$work/rgba.png" "$work/damaged.png" || fail "a damaged lens file changed the picture"
 grep -q "WARNING.*beamforge:flare: $work/damaged.bmf" "$work/damaged.err" ||
     { fail "no warning names the damaged lens file"; cat "$work/damaged.err"; }
+wait
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
+if [ -s "$work/failures" ]; then
+    echo "$(wc -l <"$work/failures") failure(s)"
     exit 1
 fi
 echo "gegl operation: all cases passed"
