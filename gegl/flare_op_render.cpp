@@ -1,5 +1,6 @@
 #include "flare_op_render.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
