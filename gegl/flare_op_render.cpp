@@ -1,5 +1,7 @@
 #include "flare_op_render.h"
 
+#include <gegl-parallel.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,35 @@ void screenBlendLightFloat(const uint8_t* light, float* samples, size_t pixels, 
     }
 }
 
+// Whole-image copies between a GEGL buffer and our rows, in horizontal
+// strips on GEGL's threads: a copy is memory-bound, and one thread alone
+// would take a good part of the flare's own time on a large picture.
+struct LinearCopy {
+    GeglBuffer* buffer;
+    const GeglRectangle* area;
+    const Babl* format;
+    uint8_t* rows;
+    size_t rowBytes;
+    bool toBuffer;
+};
+
+void copyStrip(const GeglRectangle* strip, gpointer data) {
+    const LinearCopy& c = *static_cast<const LinearCopy*>(data);
+    uint8_t* first = c.rows + static_cast<size_t>(strip->y - c.area->y) * c.rowBytes +
+                     static_cast<size_t>(strip->x - c.area->x) * (c.rowBytes / c.area->width);
+    if (c.toBuffer) {
+        gegl_buffer_set(c.buffer, strip, 0, c.format, first, static_cast<gint>(c.rowBytes));
+    } else {
+        gegl_buffer_get(c.buffer, strip, 1.0, c.format, first, static_cast<gint>(c.rowBytes), GEGL_ABYSS_NONE);
+    }
+}
+
+void copyArea(GeglBuffer* buffer, const GeglRectangle& area, const Babl* format, void* rows, bool toBuffer) {
+    const size_t rowBytes = static_cast<size_t>(area.width) * babl_format_get_bytes_per_pixel(format);
+    LinearCopy copy{buffer, &area, format, static_cast<uint8_t*>(rows), rowBytes, toBuffer};
+    gegl_parallel_distribute_area(&area, 65536.0, GEGL_SPLIT_STRATEGY_HORIZONTAL, copyStrip, &copy);
+}
+
 void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffer* output, const GeglRectangle& area,
             const Babl* format, BeamforgeFlareProgress progress, void* user) {
     if (area.width <= 0 || area.height <= 0) return;
@@ -117,9 +148,9 @@ void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffe
         // The filter's own case: rendered straight into the picture's bytes.
         image.planes = static_cast<int16_t>(channels);
         image.pixels.resize(pixels * channels);
-        gegl_buffer_get(input, &area, 1.0, format, image.pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        copyArea(input, area, format, image.pixels.data(), false);
         runFilter(settings, lens.get(), image, progress, user);
-        gegl_buffer_set(output, &area, 0, format, image.pixels.data(), GEGL_AUTO_ROWSTRIDE);
+        copyArea(output, area, format, image.pixels.data(), true);
         return;
     }
     // Deeper pictures: the light is rendered onto black at 8 bits and
@@ -130,14 +161,14 @@ void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffe
     runFilter(settings, lens.get(), image, progress, user);
     if (fitsSixteenBits(format)) {
         std::vector<uint16_t> samples(pixels * channels);
-        gegl_buffer_get(input, &area, 1.0, format, samples.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        copyArea(input, area, format, samples.data(), false);
         screenBlendLight16(image.pixels.data(), samples.data(), pixels, channels);
-        gegl_buffer_set(output, &area, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+        copyArea(output, area, format, samples.data(), true);
     } else {
         std::vector<float> samples(pixels * channels);
-        gegl_buffer_get(input, &area, 1.0, format, samples.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        copyArea(input, area, format, samples.data(), false);
         screenBlendLightFloat(image.pixels.data(), samples.data(), pixels, channels);
-        gegl_buffer_set(output, &area, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+        copyArea(output, area, format, samples.data(), true);
     }
 }
 
