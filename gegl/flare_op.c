@@ -69,12 +69,24 @@ prepare (GeglOperation *operation)
   gegl_operation_set_format (operation, "output", format);
 }
 
+static gboolean
+input_is_unbounded (GeglOperation *operation)
+{
+  GeglRectangle *box = gegl_operation_source_get_bounding_box (operation, "input");
+
+  return box && gegl_rectangle_is_infinite_plane (box);
+}
+
+/* The input's whole area; for an input without bounds (an infinite plane,
+ * which cannot be flared) only the part asked for. */
 static GeglRectangle
-whole_input (GeglOperation *operation)
+whole_input (GeglOperation *operation, const GeglRectangle *roi)
 {
   GeglRectangle  empty = { 0, 0, 0, 0 };
   GeglRectangle *box   = gegl_operation_source_get_bounding_box (operation, "input");
 
+  if (box && gegl_rectangle_is_infinite_plane (box))
+    return roi ? *roi : empty;
   return box ? *box : empty;
 }
 
@@ -86,16 +98,14 @@ get_required_for_output (GeglOperation       *operation,
                          const GeglRectangle *roi)
 {
   (void) input_pad;
-  (void) roi;
-  return whole_input (operation);
+  return whole_input (operation, roi);
 }
 
 static GeglRectangle
 get_cached_region (GeglOperation       *operation,
                    const GeglRectangle *roi)
 {
-  (void) roi;
-  return whole_input (operation);
+  return whole_input (operation, roi);
 }
 
 static GeglRectangle
@@ -104,8 +114,7 @@ get_invalidated_by_change (GeglOperation       *operation,
                            const GeglRectangle *input_roi)
 {
   (void) input_pad;
-  (void) input_roi;
-  return whole_input (operation);
+  return whole_input (operation, input_roi);
 }
 
 static void
@@ -128,7 +137,7 @@ process (GeglOperation       *operation,
          gint                 level)
 {
   GeglProperties        *o     = GEGL_PROPERTIES (operation);
-  GeglRectangle          whole = whole_input (operation);
+  GeglRectangle          whole = whole_input (operation, result);
   BeamforgeFlareSettings settings;
   gdouble                rgb[3];
   gint                   threads = 0;
@@ -136,8 +145,14 @@ process (GeglOperation       *operation,
 
   /* The whole image is rendered at full size whatever part or level is
    * asked for: the light depends on the picture's full size. */
-  (void) result;
   (void) level;
+  if (input_is_unbounded (operation))
+    {
+      g_warning ("beamforge:flare: the input has no bounds (an infinite plane); "
+                 "crop it to a picture first; the image is left as it is");
+      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
+      return TRUE;
+    }
 
   /* The colour's sRGB values, rounded, are its bytes, as the command's
    * --color takes them: #ffc896 is 255, 200, 150 in any image. */
