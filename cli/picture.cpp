@@ -22,10 +22,13 @@ void takeHostImage(HostImage& image, Picture& picture) {
 }
 
 void screenBlendLight16(const std::vector<uint8_t>& light, Picture& picture) {
-    const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
-    const int channels = picture.channels;
-    uint16_t* d = picture.samples16.data();
-    const uint8_t* v = light.data();
+    screenBlendLight16(light.data(), picture.samples16.data(), static_cast<size_t>(picture.width) * picture.height,
+                       picture.channels);
+}
+
+void screenBlendLight16(const uint8_t* light, uint16_t* samples, size_t pixels, int channels) {
+    uint16_t* d = samples;
+    const uint8_t* v = light;
     for (size_t i = 0; i < pixels; ++i, d += channels, v += 3) {
         for (int c = 0; c < 3; ++c) {
             if (v[c] == 0) continue;  // no light: the sample stays as it is

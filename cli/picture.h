@@ -28,6 +28,9 @@ void takeHostImage(HostImage& image, Picture& picture);
 // 16-bit picture: d = 65535 - (65535 - 257 v)(65535 - d) / 65535, the 8-bit
 // blend's formula at 16 bits. Alpha is kept.
 void screenBlendLight16(const std::vector<uint8_t>& light, Picture& picture);
+// The same over `pixels` pixels of `channels` 16-bit samples each (RGB
+// first; a fourth, alpha, is kept).
+void screenBlendLight16(const uint8_t* light, uint16_t* samples, size_t pixels, int channels);
 
 // 16-bit samples narrowed to 8 bits, rounded (for formats of 8 bits only).
 void narrowTo8Bits(Picture& picture);
