@@ -322,8 +322,10 @@ void deleteSelectedElement(ElementList& list) {
     lensChanged(list);
 }
 
-void addElement(ElementList& list, int listIndex) {
-    reportChange(list, addElement(lensOf(list), list.view, listIndex));
+ListChange addElement(ElementList& list, int listIndex) {
+    const ListChange change = addElement(lensOf(list), list.view, listIndex);
+    reportChange(list, change);
+    return change;
 }
 
 void resetAfterLoad(ElementList& list) {
