@@ -83,7 +83,7 @@ void startUp(HWND dialog, LensEditor& editor) {
 
     int status = createComponents(editor);
     if (status != 0) {
-        showError(dialog, status);
+        showError(dialog, status, ErrorSource::lensEditorStart);
         EndDialog(dialog, 0);
     }
 }

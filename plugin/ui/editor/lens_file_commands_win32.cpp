@@ -69,13 +69,16 @@ int32_t loadLensCommand(LensEditor& editor) {
 
 bool lensFileCommand(LensEditor& editor, int id) {
     int32_t code;
+    ErrorSource source;
     if (id == IDC_EDITOR_LOAD) {
         code = loadLensCommand(editor);
+        source = ErrorSource::presetLoad;
     } else if (id == IDC_EDITOR_SAVE) {
         code = saveLensCommand(editor);
+        source = ErrorSource::presetSave;
     } else {
         return false;
     }
-    if (code < 0) showError(editor.dialog, code);
+    if (code < 0) showError(editor.dialog, code, source);
     return true;
 }
