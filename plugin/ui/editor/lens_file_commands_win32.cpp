@@ -84,6 +84,12 @@ int32_t saveOverExistingFile(const std::string& path, const std::vector<uint8_t>
     if (!part.empty()) {
         if (ReplaceFileA(path.c_str(), part.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return kLensFileOk;
+        // A replacement that failed half-way may have removed the old file
+        // already: then the new one is moved into its place, or kept beside
+        // it rather than lost.
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return MoveFileA(part.c_str(), path.c_str()) ? kLensFileOk : kLensFileCannotOpen;
+        }
         DeleteFileA(part.c_str());
     }
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
