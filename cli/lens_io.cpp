@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../plugin/model/lens_file.h"
+#include "../plugin/model/lens_file_messages.h"
 #include "lens_json.h"
 
 namespace {
@@ -24,16 +25,11 @@ std::string unknownKindMessage(const std::string& path) {
     return path + ": unknown lens file type; name it .bmf (preset file) or .json";
 }
 
+// The Lens Editor's wording; a file that cannot be read also names the
+// system's reason.
 std::string presetReadMessage(const std::string& path, int32_t code, int errorNumber) {
-    switch (code) {
-    case kLensFileWrongVersion:
-        return path + " is a preset file of a newer or unknown version; only version 0 can be read";
-    case kLensFileNotPreset:
-        return path + " is not a lens preset file, or it is damaged (wrong signature, an element count "
-                      "outside 0 to 100, or shorter than its count says)";
-    default:
-        return "cannot read " + path + ": " + std::strerror(errorNumber);
-    }
+    if (code == kLensFileCannotOpen) return "cannot read " + path + ": " + std::strerror(errorNumber);
+    return lensFileProblem(code, LensFileAction::read, path);
 }
 
 bool readTextFile(const std::string& path, std::string& text, std::string& error) {
@@ -102,8 +98,7 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
 }
 
 bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error) {
-    const std::string cannotWrite =
-        "cannot write " + path + ": check that its folder exists, is writable and has free space";
+    const std::string cannotWrite = lensFileProblem(kLensFileCannotOpen, LensFileAction::write, path);
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
         // The writer stores each name's length in its slot; the caller's

@@ -46,7 +46,8 @@ int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, 
     host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
     code = host.runFilter(false);
     bar.finish();
-    if (!job.settingsOut.empty() && !writeSettingsFile(job.settingsOut, parameters, settingsError))
+    if (!job.settingsOut.empty() && runWritesSettings(job.dialog, code) &&
+        !writeSettingsFile(job.settingsOut, parameters, settingsError))
         return kSettingsNotWritten;
     if (code == 0) result = host.takeImage();
     return code;

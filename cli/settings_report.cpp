@@ -27,3 +27,5 @@ bool writeSettingsFile(const std::string& path, const FilterParameters& paramete
     }
     return true;
 }
+
+bool runWritesSettings(bool dialogShown, int resultCode) { return !(dialogShown && resultCode == 1); }

@@ -10,3 +10,9 @@
 //  "flareGreen", "flareBlue", "showDialog", "elementCount"}
 std::string settingsJson(const FilterParameters& parameters);
 bool writeSettingsFile(const std::string& path, const FilterParameters& parameters, std::string& error);
+
+// Whether a run's settings are written at all: a flare dialog that was
+// cancelled (result 1) stored nothing, so nothing is written for it, as
+// nothing is written of the image. Every other run writes what it left in
+// the parameter block, failed runs included.
+bool runWritesSettings(bool dialogShown, int resultCode);

@@ -27,6 +27,11 @@ if(NOT EXISTS ${CMAKE_SOURCE_DIR}/plugin/ui/flare/ui_gate_win32.cpp)
 endif()
 
 file(GLOB BEAMFORGE_RESOURCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/resources/*.rc)
+# The resource compiler reads the artwork files, which its dependency scan
+# does not see: new pictures rebuild the resources. (tests/ sets the same
+# for the test programs that carry them.)
+file(GLOB BEAMFORGE_ARTWORK CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/resources/art/*)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/plugin/resources/artwork.rc PROPERTIES OBJECT_DEPENDS "${BEAMFORGE_ARTWORK}")
 
 file(GLOB _pluginhost CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pluginhost/*.cpp)
 set(BEAMFORGE_PLUGINHOST_SOURCES ${_pluginhost})

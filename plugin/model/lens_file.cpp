@@ -151,7 +151,9 @@ int32_t decodeLensFile(const uint8_t* data, size_t size, Lens& lens, bool append
     if ((magic >> 16) != (kLensFileMagic >> 16)) return kLensFileNotPreset;
     if ((magic & 0xFFFFu) != 0) return kLensFileWrongVersion;
     if (size < kLensFileHeaderSize) return kLensFileNotPreset;
-    const int32_t fileCount = static_cast<int32_t>(getU32(p));
+    // The count is the low 16 bits of its word, a signed number; the high
+    // half carries nothing.
+    const int32_t fileCount = static_cast<int16_t>(getU32(p) & 0xFFFFu);
     if (fileCount < 0 || fileCount > kMaxLensElements) return kLensFileNotPreset;
     if (size < kLensFileHeaderSize + kLensFileRecordSize * static_cast<size_t>(fileCount))
         return kLensFileNotPreset;

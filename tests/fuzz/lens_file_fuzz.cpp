@@ -42,7 +42,8 @@ void prepare(GuardedLens& target, int32_t count) {
 
 int32_t announcedCount(const uint8_t* data, size_t size) {
     if (size < 8) return -1;
-    return static_cast<int32_t>((uint32_t(data[4]) << 24) | (uint32_t(data[5]) << 16) | (uint32_t(data[6]) << 8) | data[7]);
+    // The low 16 bits of the count word, a signed number.
+    return static_cast<int16_t>((uint32_t(data[6]) << 8) | data[7]);
 }
 
 // Checks one read of `data` into a lens that held `start` elements.

@@ -201,7 +201,9 @@ TEST(LensFileTest, RefusedFilesLeaveTheLensUntouched) {
         {"half a header", {0x46, 0x50, 0x00, 0x00, 0x00, 0x00}, kLensFileNotPreset},
         {"count -1", withHeader(0x46500000, 0xFFFFFFFFu, 3), kLensFileNotPreset},
         {"count 101", withHeader(0x46500000, 101, 101), kLensFileNotPreset},
-        {"count 65539 (3 in the low half)", withHeader(0x46500000, 0x00010003, 3), kLensFileNotPreset},
+        {"count -1 in the low half", withHeader(0x46500000, 0x0001FFFFu, 3), kLensFileNotPreset},
+        {"count 101 in the low half", withHeader(0x46500000, 0x00030065u, 101), kLensFileNotPreset},
+        {"count 3 in the low half, two records", withHeader(0x46500000, 0x00010003u, 2), kLensFileNotPreset},
         {"one byte short", cut, kLensFileNotPreset},
         {"count 3, two records", withHeader(0x46500000, 3, 2), kLensFileNotPreset},
     };
@@ -234,6 +236,20 @@ TEST(LensFileTest, AcceptsEmptyFullAndLongerFiles) {
     std::unique_ptr<Lens> lens = defaultLens();
     ASSERT_EQ(decodeLensFile(empty.data(), empty.size(), *lens, false), kLensFileOk);
     EXPECT_EQ(lens->count, 0);
+}
+
+TEST(LensFileTest, TheCountIsTheLowHalfOfItsWord) {
+    std::unique_ptr<Lens> three = defaultLens();
+    const std::vector<uint8_t> good = encoded(*three);
+    for (uint32_t word : {0x00010003u, 0xFFFF0003u, 0x80000003u}) {
+        std::vector<uint8_t> bytes = good;
+        const std::vector<uint8_t> head = header(0x46500000, word);
+        std::copy(head.begin(), head.end(), bytes.begin());
+        std::unique_ptr<Lens> lens = newLens();
+        ASSERT_EQ(decodeLensFile(bytes.data(), bytes.size(), *lens, false), kLensFileOk) << std::hex << word;
+        ASSERT_EQ(lens->count, 3) << std::hex << word;
+        for (int i = 0; i < 3; ++i) expectSameFileFields(three->elements[i], lens->elements[i]);
+    }
 }
 
 TEST(LensFileTest, NameWithoutTerminatorIsCutAtTheRecordEnd) {

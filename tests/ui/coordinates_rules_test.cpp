@@ -53,10 +53,15 @@ TEST(CoordinatesDialog, AcceptsValuesInsideTheAreaAndRefusesOthers) {
     EXPECT_FLOAT_EQ(context.centerX, 100.0f);
     EXPECT_FLOAT_EQ(context.centerY, 75.0f);
 
-    // A valid X with an invalid Y: refused, but X has moved the flare.
+    // A refused pair changes nothing, also when its X alone would fit.
+    const char* const refusedPairs[][2] = {{"40", "301"}, {"40", "-1"}, {"600", "9999"}, {"-3", "20"}};
+    for (const auto& pair : refusedPairs) {
+        EXPECT_NE(acceptCoordinates(pair[0], pair[1], limits, context), CoordinatesAnswer::accepted)
+            << pair[0] << ", " << pair[1];
+        EXPECT_FLOAT_EQ(context.centerX, 100.0f) << pair[0] << ", " << pair[1];
+        EXPECT_FLOAT_EQ(context.centerY, 75.0f) << pair[0] << ", " << pair[1];
+    }
     EXPECT_EQ(acceptCoordinates("40", "301", limits, context), CoordinatesAnswer::refusedY);
-    EXPECT_FLOAT_EQ(context.centerX, 10.0f);
-    EXPECT_FLOAT_EQ(context.centerY, 75.0f);
 
     // Empty fields read as 0: the top-left corner.
     EXPECT_EQ(acceptCoordinates("", "", limits, context), CoordinatesAnswer::accepted);

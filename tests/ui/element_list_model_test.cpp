@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../plugin/model/element_defaults.h"
+#include "../../plugin/ui/editor/add_element_take_back.h"
 #include "../../plugin/ui/editor/element_list_model.h"
 #include "../../plugin/ui/editor/element_name.h"
 
@@ -106,7 +107,7 @@ TEST(ElementListDrag, RowFiveOntoRowTwoMarksTheTopEdgeAndShifts) {
     int y = 0;
     ASSERT_TRUE(dropMarkerLineY(view, d, y));
     EXPECT_EQ(y, 2 * 15 + 1);
-    moveSelectedElement(lens, view, dropTargetIndex(view, lens.count, 2 * 15 + 7));
+    EXPECT_EQ(moveSelectedElement(lens, view, dropTargetIndex(view, lens.count, 2 * 15 + 7)), ListChange::changed);
     EXPECT_EQ(order(lens), "0 1 5 2 3 4 6 7 ");
     EXPECT_EQ(view.selected, 2);
 }
@@ -120,11 +121,11 @@ TEST(ElementListDrag, DownwardsMarksTheBottomEdgeAndOwnRowNone) {
     ASSERT_TRUE(dropMarkerLineY(view, 4, y));
     EXPECT_EQ(y, 4 * 15 + 14);
     EXPECT_FALSE(dropMarkerLineY(view, 1, y));
-    moveSelectedElement(lens, view, 4);
+    EXPECT_EQ(moveSelectedElement(lens, view, 4), ListChange::changed);  // a new order renders again
     EXPECT_EQ(order(lens), "0 2 3 4 1 5 6 7 ");
     EXPECT_EQ(view.selected, 4);
-    // A click without movement: a move onto its own index.
-    moveSelectedElement(lens, view, 4);
+    // A click without movement: a move onto its own index, nothing to render.
+    EXPECT_EQ(moveSelectedElement(lens, view, 4), ListChange::none);
     EXPECT_EQ(order(lens), "0 2 3 4 1 5 6 7 ");
 }
 
@@ -237,6 +238,45 @@ TEST(ElementListAdd, TakeBackRightAfterAnAdditionSelectsThePrevious) {
     ASSERT_EQ(deleteSelectedElement(lens, view), ListChange::changed);  // "X"
     EXPECT_EQ(order(lens), "0 1 ");
     EXPECT_EQ(view.selected, 1);
+}
+
+TEST(AddElementTakeBack, TakesBackOnlyThisDialogsAdditionWhileItIsThere) {
+    // The dialog opens on a full lens with an element selected: the refused
+    // addition leaves nothing to take back, whatever is selected.
+    Lens full = numberedLens(100);
+    ElementListView view;
+    view.selected = 40;
+    AddedElement added;
+    EXPECT_FALSE(canTakeBack(added, full, view));
+    noteAddition(added, addElement(full, view, 0), view);
+    EXPECT_FALSE(canTakeBack(added, full, view));
+    EXPECT_EQ(full.count, 100);
+
+    // The 100th element is taken back even after the 101st was refused.
+    Lens lens = numberedLens(99);
+    view = ElementListView{};
+    added = AddedElement{};
+    noteAddition(added, addElement(lens, view, 0), view);
+    ASSERT_TRUE(canTakeBack(added, lens, view));
+    noteAddition(added, addElement(lens, view, 0), view);
+    ASSERT_TRUE(canTakeBack(added, lens, view));
+    EXPECT_EQ(view.selected, 99);
+
+    // Gone, or no longer the selected one: nothing to take back.
+    struct Case {
+        const char* what;
+        int count, selected;
+    };
+    const Case gone[] = {{"deleted", 99, 98}, {"another selected", 100, 3}, {"nothing selected", 100, -1}};
+    for (const Case& c : gone) {
+        Lens changed = lens;
+        changed.count = c.count;
+        ElementListView other = view;
+        other.selected = c.selected;
+        EXPECT_FALSE(canTakeBack(added, changed, other)) << c.what;
+    }
+    forgetAddition(added);  // another type highlighted, or taken back
+    EXPECT_FALSE(canTakeBack(added, lens, view));
 }
 
 TEST(ElementListAdd, AnamorphicFollowsElementZero) {

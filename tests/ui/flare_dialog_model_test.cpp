@@ -223,3 +223,37 @@ TEST(ErrorMessage, NamesTheCodeOnALineOfItsOwn) {
     EXPECT_EQ(errorMessageText(-9), "The following error has occured:\n-9\n");
     EXPECT_EQ(errorMessageText(-2147483647 - 1), "The following error has occured:\n-2147483648\n");
 }
+
+TEST(ErrorMessage, ALineUnderTheCodeSaysWhatItMeansAndWhatToDo) {
+    struct Case {
+        int32_t code;
+        ErrorSource source;
+        const char* starts;  // the explanation's line, "" for none
+    };
+    const Case cases[] = {
+        {-11, ErrorSource::presetLoad, "This file is not a lens preset, or it is damaged"},
+        {-10, ErrorSource::presetLoad, "This file is a preset of a newer or unknown version"},
+        {-9, ErrorSource::presetLoad, "This file cannot be opened or read; check that it exists"},
+        {-9, ErrorSource::presetSave, "This file cannot be written; check that its folder exists"},
+        {-1, ErrorSource::lensEditorStart, "There is not enough memory to open the Lens Editor"},
+        {-3, ErrorSource::lensEditorStart, "The Lens Editor's pictures cannot be loaded"},
+        {-7, ErrorSource::lensEditorStart, "A window of the Lens Editor cannot be made"},
+        {-8, ErrorSource::lensEditorStart, "There is not enough memory for the Lens Editor's preview"},
+        {-11, ErrorSource::lensEditorStart, ""},
+        {-5, ErrorSource::presetSave, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string text = explainedErrorText(c.code, c.source);
+        // The box's own text comes first, unchanged.
+        ASSERT_EQ(text.rfind(errorMessageText(c.code), 0), 0u) << text;
+        const std::string line = text.substr(errorMessageText(c.code).size());
+        if (*c.starts == '\0') {
+            EXPECT_EQ(line, "");
+        } else {
+            EXPECT_EQ(line.rfind(std::string("\n") + c.starts, 0), 0u) << line;
+            EXPECT_EQ(line.find('\n', 1), std::string::npos) << "one line: " << line;
+            EXPECT_EQ(line.back(), '.');
+        }
+    }
+}

@@ -118,6 +118,17 @@ TEST_F(ModuleTest, BitmapsAndCursorHaveTheirSizesAndDepths) {
         EXPECT_EQ(header.biHeight, s.height) << "bitmap " << s.id;
         EXPECT_EQ(header.biBitCount, s.bits) << "bitmap " << s.id;
     }
+    // The About picture: 2834 pixels per metre, its pixels right after the
+    // 40-byte header (no colour table), rows padded to 4 bytes.
+    const std::vector<uint8_t> about = resourceBytes(reinterpret_cast<const char*>(RT_BITMAP), IDB_ABOUT);
+    ASSERT_GE(about.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER aboutHeader;
+    std::memcpy(&aboutHeader, about.data(), sizeof aboutHeader);
+    EXPECT_EQ(aboutHeader.biSize, 40u);
+    EXPECT_EQ(aboutHeader.biXPelsPerMeter, 2834);
+    EXPECT_EQ(aboutHeader.biYPelsPerMeter, 2834);
+    EXPECT_EQ(aboutHeader.biClrUsed, 0u);
+    EXPECT_EQ(about.size(), 40u + 317u * ((317u * 3 + 3) / 4 * 4));
     // A cursor resource starts with its hot spot, then the image.
     const std::vector<uint8_t> cursor = resourceBytes(reinterpret_cast<const char*>(RT_CURSOR), 1);
     ASSERT_GE(cursor.size(), 4 + sizeof(BITMAPINFOHEADER));

@@ -72,6 +72,15 @@ accept)
     open_editor
     state_is 'count=3 selected=-1 top=0 elements=0/1/GlowBall\|3/1/PolySpread\|2/1/StarFilter$'
 
+    # The pointer resting on the two icons and the clipboard button shows
+    # what each does.
+    for tip in '1093 New element \(drop an element here to duplicate it\)' '1052 Delete \(drop an element here\)' \
+               "1010 Hold to see the clipboard's picture"; do
+        ctl editor "${tip%% *}"; ui_move $(((L + R) / 2)) $(((T + B) / 2))
+        xdotool mousemove_relative 1 1
+        ui_wait_line "^tooltip ${tip#* }\$" 5
+    done
+
     # Escape closes neither the editor nor the add-element dialog.
     ctl editor 1031; ui_click $((L + 2)) $((T + 2))
     ui_mark; ui_key Escape; sleep 1
@@ -202,14 +211,20 @@ full)
     # A click in the scroll bar below the thumb pages down by 14 rows.
     ctl editor "$IDC_ELEMENT_LIST"; ui_click $((R - 9)) $((B - 30))
     state_is 'count=100 selected=-1 top=14 ' 5 "page down"
+    # With an element selected: the refused addition leaves "X" nothing to
+    # take back, so it deletes nothing.
+    ui_click $((LX + 60)) "$(row_y 1)"
+    state_is 'count=100 selected=15 top=14 ' 5 "select row 1"
     open_add_dialog
     click_ctl add 1037
     ui_wait_line '^message title=Alert text=.*Maximum Number of Elements Reached\.' 10
     ui_key Return
     ui_wait_line '^closed message' 5
-    state_is 'count=100 selected=-1 ' 2 "the 101st element"
     # The add-element dialog again above the editor (see ui_raise_window_at).
     ui_raise_window_at $(ui_output | awk '$1 == "open" && $2 == "add" {r = $3 " " $4 " " $5 " " $6} END {print r}')
+    state_is 'count=100 selected=15 ' 2 "the 101st element"
+    click_ctl add 1038; sleep 0.5
+    state_is 'count=100 selected=15 ' 2 "X after a refused addition"
     click_ctl add 1036
     ui_wait_line '^closed add' 5
     # Dropping an element on the new-element icon duplicates it; not now.
@@ -227,7 +242,7 @@ full)
     ;;
 fatal)
     start --lens default --break-list
-    ui_wait_line '^message title=Fatal Error text=.*The following error has occured:.*-7' 30
+    ui_wait_line '^message title=Fatal Error text=.*The following error has occured:.*-7.*A window of the Lens Editor cannot be made' 30
     ui_wait_line '^end-controls message' 5
     ui_key Return
     ui_wait_line '^done' 10

@@ -175,26 +175,49 @@ equal "$RED $GREEN $BLUE" "65535 65535 65535" "black picked: the stored colour"
 echo "ok: colour chooser"
 
 # --- Alt-click: the coordinates dialog refuses a value outside the area
-# (with a beep, staying open), then accepts one.
+# (with a beep, staying open), and a pair with one value outside changes
+# nothing: after Cancel the centre is where it was, and the next opening
+# shows it. A pair inside the area is accepted.
+alt_click() {
+    at 120 80
+    xdotool keydown alt
+    ui_click "$PX" "$PY"
+    xdotool keyup alt
+}
+# Waits for the $2-th report of window $1.
+opened_times() {
+    local waited=0
+    until [ "$(ui_count_lines "^window \"$1\" ")" -ge "$2" ]; do
+        [ "$waited" -ge 200 ] && ui_fail "\"$1\" was not opened $2 times"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
 start
 open_dialog
-at 120 80
-xdotool keydown alt
-ui_click "$PX" "$PY"
-xdotool keyup alt
+alt_click
 window "Flare Coordinates"
 type_into "Flare Coordinates" 1000 "99999"
 ui_key Return
 sleep 1
 is_open "Flare Coordinates" || ui_fail "a value outside the area closed the coordinates dialog"
 type_into "Flare Coordinates" 1000 "600"
+type_into "Flare Coordinates" 1001 "9999"
+ui_key Return
+sleep 1
+is_open "Flare Coordinates" || ui_fail "a Y outside the area closed the coordinates dialog"
+click_control "Flare Coordinates" 2
+closed "Flare Coordinates"
+alt_click
+opened_times "Flare Coordinates" 2
 type_into "Flare Coordinates" 1001 "500"
 click_control "Flare Coordinates" 1
 closed "Flare Coordinates"
 click_control "$DIALOG" 1  # the first click after the dialog closed by a click
 finish
 equal "$RESULT" 0 "coordinates: result"
-near "$FX" "$(awk -v w="$PW" -v f="$FACTOR" 'BEGIN {print 600 / f / w}')" 0.00001 "typed X"
+# X was shown with two decimals and read back: within a hundredth of a pixel.
+near "$FX" 0.25 "$(awk -v w="$PW" -v f="$FACTOR" 'BEGIN {print 0.01 / f / w}')" "X after a refused pair"
 near "$FY" "$(awk -v h="$PH" -v f="$FACTOR" 'BEGIN {print 500 / f / h}')" 0.00001 "typed Y"
 echo "ok: Alt-click and Flare Coordinates"
 
@@ -306,18 +329,20 @@ cli_exit() {
     wait "$CLI_PID"
     CLI_CODE=$?
 }
-run_cli render --dialog "Z:$UI_DIR/ok.png"
+run_cli render --dialog --save-settings "Z:$UI_DIR/ok.json" "Z:$UI_DIR/ok.png"
 ui_wait_window "$DIALOG" 60
 ui_key Return
 cli_exit
 equal "$CLI_CODE" 0 "render --dialog, OK: exit code"
 [ -s "$UI_DIR/ok.png" ] || ui_fail "render --dialog wrote nothing after OK"
-run_cli render --dialog "Z:$UI_DIR/cancel.png"
+grep -q '"showDialog": 0' "$UI_DIR/ok.json" || ui_fail "render --dialog --save-settings wrote no settings after OK"
+run_cli render --dialog --save-settings "Z:$UI_DIR/cancel.json" "Z:$UI_DIR/cancel.png"
 ui_wait_window "$DIALOG" 60
 ui_key Escape
 cli_exit
 equal "$CLI_CODE" 7 "render --dialog, Cancel: exit code"
 [ ! -e "$UI_DIR/cancel.png" ] || ui_fail "render --dialog wrote an image after Cancel"
+[ ! -e "$UI_DIR/cancel.json" ] || ui_fail "render --dialog --save-settings wrote settings after Cancel"
 run_cli about
 sleep 5
 kill -0 "$CLI_PID" 2>/dev/null || ui_fail "beamforge about ended without waiting for the About box"

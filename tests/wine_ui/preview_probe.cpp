@@ -11,7 +11,8 @@
 //
 //   preview_probe.exe DIR [--expect NAME:COLUMN:ROW:KIND]...
 //
-// KIND is "full" (320 x 240 RGB), "half" (a fast-drag step: rendered at
+// KIND is "full" (320 x 240 RGB), "moved" (the same with the default lens's
+// last element moved to the front), "half" (a fast-drag step: rendered at
 // 160 x 120 and doubled to 320 x 240 as the window stretches it) or
 // "cube" (the 256-colour path: 320 x 240 cube entries, one byte each). The
 // pictures go to DIR/NAME.raw. While the editor runs, the probe looks in
@@ -120,7 +121,14 @@ bool writeExpected(const std::string& request) {
         beginFastDrag(s);
         applyPreviewCommand(s, kCenterDragCommand, static_cast<LPARAM>(packPreviewPoint({column, row})), 0.0);
     }
-    renderPreviewPicture(s, defaultLens());
+    Lens lens = defaultLens();
+    if (k == "moved") {
+        // The last element dragged onto the first row.
+        const FlareElement last = lens.elements[lens.count - 1];
+        for (int i = lens.count - 1; i > 0; --i) lens.elements[i] = lens.elements[i - 1];
+        lens.elements[0] = last;
+    }
+    renderPreviewPicture(s, lens);
     std::vector<uint8_t> out;
     if (k == "cube") {
         out.assign(s.pixels, s.pixels + kPreviewWidth * kPreviewHeight);

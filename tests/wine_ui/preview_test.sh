@@ -17,7 +17,7 @@ winwork="Z:$(echo "$work" | tr / '\\')"
 ui_run "$program" "$winwork" \
     --expect start:100:100:full --expect dragged:200:150:full --expect corner:320:240:full \
     --expect column:160:240:full --expect row:160:60:full \
-    --expect half:121:81:half --expect released:120:80:full
+    --expect half:121:81:half --expect released:120:80:full --expect moved:120:80:moved
 ui_wait_line '^ready$' 60
 ui_wait_line '^end-open editor$' 30
 
@@ -193,13 +193,55 @@ ui_key Return
 state_is 3 "after loading two.bmf without Alt"
 shows released "after the load, the preview renders the loaded lens"
 
+# A reorder by drag renders again: the last row dragged onto the first.
+cmp -s "$work/moved.raw" "$work/released.raw" && ui_fail "the reordered lens renders as the old order"
+rect_of 118
+ui_mark
+ui_drag $((L + 60)) $((T + 1 + 2 * 15 + 7)) $((L + 60)) $((T + 1 + 7))
+wait_new '^state count=3 types=2,0,3$' 10
+shows moved "after the last element was dragged to the top"
+
+# A switched-off element: "Save..." asks first, since a preset keeps no
+# such state. Cancel there saves nothing; OK goes on, here over an
+# existing file, whose content is then replaced.
+ui_click $((L + 1 + 6)) $((T + 1 + 7))  # the enabled box of row 0
+sleep 0.5
+ui_mark
+click_control 1028
+wait_new "^message title=Alert text=.*An element is switched off: 1 \(StarFilter\)\..*Save anyway\?" 10
+ui_key Escape
+wait_new '^closed message$' 10
+sleep 0.5
+ui_since | grep -q '^open file' && ui_fail "Cancel at the question opened the save dialog"
+printf 'an older file' >"$work/three.bmf"
+ui_mark
+click_control 1028
+wait_new '^message title=Alert' 10
+ui_key Return
+wait_new '^end-open file$' 10
+sleep 0.5
+ui_mark
+ui_type "$winwork\\three.bmf"
+ui_key Return
+wait_new '^message title=.* text=.*already exists' 10  # the file dialog asks whether to replace it
+wait_new '^end-open message$' 5
+ui_key y
+waited=0
+until [ "$(stat -c %s "$work/three.bmf")" = 350 ]; do
+    [ "$waited" -ge 50 ] && ui_fail "saving over three.bmf did not replace it"
+    sleep 0.2
+    waited=$((waited + 1))
+done
+[ "$(head -c 8 "$work/three.bmf" | od -An -tx1 | tr -d ' \n')" = 4650000000000003 ] || ui_fail "three.bmf has a wrong header"
+ls "$work" | grep -q '\.part' && ui_fail "a partial file was left beside three.bmf"
+
 # A damaged file: the "Fatal Error" box with -11, and the lens as it was.
 printf 'PF\000\000\000\000\000\001' >"$work/bad.bmf"
 head -c 114 /dev/zero >>"$work/bad.bmf"
 file_dialog 1027
 ui_type "$winwork\\bad.bmf"
 ui_key Return
-wait_new '^message title=Fatal Error text=.*-11' 10
+wait_new '^message title=Fatal Error text=.*-11.*This file is not a lens preset, or it is damaged' 10
 ui_key Return
 wait_new '^closed message$' 10
 ui_since | grep -q '^state ' && ui_fail "a damaged file changed the lens"

@@ -1,11 +1,31 @@
 #include "window_watch.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <map>
 
 namespace {
 
 std::map<HWND, std::string> openWindows;
+std::map<HWND, std::string> shownTips;  // visible tooltips and the text each showed last
+
+bool isTooltip(HWND w) {
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    return lstrcmpiA(name, TOOLTIPS_CLASSA) == 0;
+}
+
+// The text of the tool a visible tooltip shows.
+std::string tipText(HWND tip) {
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    if (!SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&info))) return "";
+    char text[256] = {};
+    info.lpszText = text;
+    SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
 
 struct Look {
     const WindowWatch* watch;
@@ -13,6 +33,19 @@ struct Look {
 };
 
 BOOL CALLBACK lookAt(HWND w, LPARAM lookParam) {
+    if (isTooltip(w)) {
+        if (!IsWindowVisible(w)) {
+            shownTips.erase(w);
+            return TRUE;
+        }
+        const std::string text = tipText(w);
+        auto shown = shownTips.find(w);
+        if (shown == shownTips.end() || shown->second != text) {
+            shownTips[w] = text;
+            if (!text.empty()) say("tooltip " + text);
+        }
+        return TRUE;
+    }
     if (!IsWindowVisible(w)) return TRUE;
     auto* look = reinterpret_cast<Look*>(lookParam);
     look->seen.emplace(w, true);

@@ -25,5 +25,7 @@ struct WindowWatch {
 
 // One look at this thread's visible top-level windows: each new one is
 // reported through `opened`, each gone since the last look as
-// "closed KIND", and every other one is passed to `stillOpen`.
+// "closed KIND", and every other one is passed to `stillOpen`. Tooltips
+// are no dialogs: a tooltip that shows a new text is reported as
+// "tooltip TEXT" instead.
 void watchWindows(const WindowWatch& watch);

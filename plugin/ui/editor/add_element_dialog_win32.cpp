@@ -1,58 +1,75 @@
 // The add-element dialog: a list of the nineteen types; "Add" (or a
 // double-click) appends one of the highlighted type, "X" takes back the
-// addition just made, "Close" ends it. Escape does not close it.
+// addition just made (add_element_take_back.h), "Close" ends it. Escape
+// does not close it.
 #include "../../host/module_state.h"
 #include "../../model/element_types.h"
 #include "../../resources/resource_ids.h"
+#include "add_element_take_back.h"
 #include "element_list.h"
+#include "lens_editor.h"
 
 namespace {
 
-void enableTakeBack(HWND dialog, bool enable) { EnableWindow(GetDlgItem(dialog, IDC_ADD_TAKE_BACK), enable); }
+struct AddElementDialog {
+    ElementList* list;
+    AddedElement added;
+};
+
+// "X" is enabled exactly while there is an addition of this dialog to take back.
+void updateTakeBack(HWND dialog, AddElementDialog& state) {
+    const bool enable = canTakeBack(state.added, state.list->editor->workingLens, state.list->view);
+    EnableWindow(GetDlgItem(dialog, IDC_ADD_TAKE_BACK), enable);
+}
 
 int highlighted(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageA(dialog, IDC_ADD_TYPE_LIST, LB_GETCURSEL, 0, 0));
 }
 
-void addHighlighted(HWND dialog, ElementList& list) {
-    addElement(list, highlighted(dialog));
-    // Enabled even after a refusal: "X" then deletes whichever element is
-    // selected.
-    enableTakeBack(dialog, true);
+void addHighlighted(HWND dialog, AddElementDialog& state) {
+    noteAddition(state.added, addElement(*state.list, highlighted(dialog)), state.list->view);
+    updateTakeBack(dialog, state);
 }
 
 INT_PTR CALLBACK addElementProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* list = reinterpret_cast<ElementList*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* state = reinterpret_cast<AddElementDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
-        list = reinterpret_cast<ElementList*>(lParam);
+        state = reinterpret_cast<AddElementDialog*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetWindowPos(dialog, nullptr, list->addDialogPosition.x, list->addDialogPosition.y, 0, 0,
+        SetWindowPos(dialog, nullptr, state->list->addDialogPosition.x, state->list->addDialogPosition.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER);
         for (const ElementTypeInfo& info : kElementTypes) {
             SendDlgItemMessageA(dialog, IDC_ADD_TYPE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(info.listText));
         }
-        enableTakeBack(dialog, false);
+        updateTakeBack(dialog, *state);
         SendDlgItemMessageA(dialog, IDC_ADD_TYPE_LIST, LB_SETCURSEL, 0, 0);
         SetFocus(GetDlgItem(dialog, IDC_ADD_CLOSE));
         return FALSE;
     }
     case WM_COMMAND:
-        if (!list) return FALSE;
+        if (!state) return FALSE;
         switch (LOWORD(wParam)) {
         case IDC_ADD_TYPE_LIST:
-            if (HIWORD(wParam) == LBN_SELCHANGE) enableTakeBack(dialog, false);
-            if (HIWORD(wParam) == LBN_DBLCLK) addHighlighted(dialog, *list);
+            if (HIWORD(wParam) == LBN_SELCHANGE) {
+                forgetAddition(state->added);
+                updateTakeBack(dialog, *state);
+            }
+            if (HIWORD(wParam) == LBN_DBLCLK) addHighlighted(dialog, *state);
             return TRUE;
-        case IDC_ADD_ADD: addHighlighted(dialog, *list); return TRUE;
+        case IDC_ADD_ADD: addHighlighted(dialog, *state); return TRUE;
         case IDC_ADD_TAKE_BACK:
-            deleteSelectedElement(*list);
-            enableTakeBack(dialog, false);
+            // Checked again: a click may come after the state changed.
+            if (canTakeBack(state->added, state->list->editor->workingLens, state->list->view)) {
+                deleteSelectedElement(*state->list);
+            }
+            forgetAddition(state->added);
+            updateTakeBack(dialog, *state);
             return TRUE;
         case IDC_ADD_CLOSE: {
             RECT r;
             GetWindowRect(dialog, &r);
-            list->addDialogPosition = POINT{r.left, r.top};
+            state->list->addDialogPosition = POINT{r.left, r.top};
             EndDialog(dialog, 0);
             return TRUE;
         }
@@ -65,6 +82,7 @@ INT_PTR CALLBACK addElementProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void openAddElementDialog(HWND editorDialog, ElementList& list) {
+    AddElementDialog state{&list, {}};
     DialogBoxParamA(static_cast<HINSTANCE>(gModuleInstance), MAKEINTRESOURCEA(IDD_ADD_ELEMENT), editorDialog,
-                    addElementProc, reinterpret_cast<LPARAM>(&list));
+                    addElementProc, reinterpret_cast<LPARAM>(&state));
 }

@@ -29,8 +29,9 @@ void destroyElementList(ElementList* list);
 
 // Deletes the selected element (the delete icon, the add dialog's "X").
 void deleteSelectedElement(ElementList& list);
-// Adds an element of the add-element list's entry `listIndex`.
-void addElement(ElementList& list, int listIndex);
+// Adds an element of the add-element list's entry `listIndex`; what the
+// list model answered (a refusal has shown its "Alert" box already).
+ListChange addElement(ElementList& list, int listIndex);
 // After a load replaced the lens: nothing selected, the first row on top.
 void resetAfterLoad(ElementList& list);
 

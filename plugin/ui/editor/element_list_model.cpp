@@ -98,9 +98,9 @@ int dropTargetIndex(const ElementListView& view, int count, int clientY) {
     return std::min(view.top + clientY / kElementRowHeight, count - 1);
 }
 
-void moveSelectedElement(Lens& lens, ElementListView& view, int to) {
+ListChange moveSelectedElement(Lens& lens, ElementListView& view, int to) {
     int from = view.selected;
-    if (!validIndex(lens, from) || !validIndex(lens, to)) return;
+    if (!validIndex(lens, from) || !validIndex(lens, to) || from == to) return ListChange::none;
     FlareElement moving = lens.elements[from];
     if (to < from) {
         std::copy_backward(lens.elements + to, lens.elements + from, lens.elements + from + 1);
@@ -109,6 +109,7 @@ void moveSelectedElement(Lens& lens, ElementListView& view, int to) {
     }
     lens.elements[to] = moving;
     view.selected = to;
+    return ListChange::changed;
 }
 
 ListChange duplicateSelectedElement(Lens& lens, ElementListView& view) {

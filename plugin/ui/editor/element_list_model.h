@@ -80,10 +80,6 @@ constexpr int kDropMarkerLeft = 15;
 // The index a drop at client y over the list moves the selected element to.
 int dropTargetIndex(const ElementListView& view, int count, int clientY);
 
-// Moves the selected element to index `to`; the elements between shift by
-// one, and the selection follows the element.
-void moveSelectedElement(Lens& lens, ElementListView& view, int to);
-
 // What an operation that may change the lens did.
 enum class ListChange {
     none,      // nothing changed
@@ -92,6 +88,13 @@ enum class ListChange {
                // selection went to view.selected; repaint, report the
                // selection and ask for a render under the wait cursor
 };
+
+// Moves the selected element to index `to`; the elements between shift by
+// one, and the selection follows the element. `changed` when the order
+// changed: the render order is the lens order, so the preview renders
+// again (the panel keeps showing the same element). A move onto its own
+// index (a click without movement) is `none`.
+ListChange moveSelectedElement(Lens& lens, ElementListView& view, int to);
 
 // A copy of the selected element appended to the lens and selected.
 ListChange duplicateSelectedElement(Lens& lens, ElementListView& view);

@@ -209,10 +209,13 @@ void buttonUp(ElementList& list, int x, int y) {
     // The capture goes before any message box of the drop can appear.
     endDrag(list);
     switch (where) {
-    case DragPointer::list:
-        moveSelectedElement(lensOf(list), list.view, dropTargetIndex(list.view, lensOf(list).count, y));
+    case DragPointer::list: {
+        const int to = dropTargetIndex(list.view, lensOf(list).count, y);
+        const bool reordered = moveSelectedElement(lensOf(list), list.view, to) == ListChange::changed;
         repaint(list);
+        if (reordered) lensChanged(list);  // the render order is the lens order
         break;
+    }
     case DragPointer::newIcon: reportChange(list, duplicateSelectedElement(lensOf(list), list.view)); break;
     case DragPointer::deleteIcon: deleteSelectedElement(list); break;
     default: break;
@@ -322,8 +325,10 @@ void deleteSelectedElement(ElementList& list) {
     lensChanged(list);
 }
 
-void addElement(ElementList& list, int listIndex) {
-    reportChange(list, addElement(lensOf(list), list.view, listIndex));
+ListChange addElement(ElementList& list, int listIndex) {
+    const ListChange change = addElement(lensOf(list), list.view, listIndex);
+    reportChange(list, change);
+    return change;
 }
 
 void resetAfterLoad(ElementList& list) {

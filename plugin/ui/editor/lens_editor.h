@@ -30,4 +30,5 @@ struct LensEditor {
     HBITMAP buttonUp = nullptr;    // bitmap 109, the clipboard button up
     HBITMAP buttonDown = nullptr;  // bitmap 110, held
     bool clipboardShown = false;
+    HWND tooltips = nullptr;  // the icons' and the clipboard button's tips; none when it cannot be made
 };

@@ -3,6 +3,8 @@
 // the owner-drawn clipboard button.
 #include "lens_editor.h"
 
+#include <commctrl.h>
+
 #include <new>
 
 #include "../../host/module_state.h"
@@ -13,6 +15,7 @@
 #include "../flare/error_box.h"
 #include "editor_palette.h"
 #include "editor_preview.h"
+#include "editor_tooltips.h"
 #include "element_list.h"
 #include "lens_file_commands.h"
 #include "parameter_panel.h"
@@ -64,6 +67,27 @@ int createComponents(LensEditor& editor) {
     return 0;
 }
 
+// The tooltips of kEditorTooltips, relayed from the controls' own mouse
+// messages. The editor works the same without them.
+HWND createTooltips(HWND dialog) {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    HWND tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
+                                moduleInstance(), nullptr);
+    if (!tips) return nullptr;
+    for (const EditorTooltip& tip : kEditorTooltips) {
+        TOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every version of the common controls
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = dialog;
+        info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, tip.controlId));
+        info.lpszText = const_cast<char*>(tip.text);
+        SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    return tips;
+}
+
 void startUp(HWND dialog, LensEditor& editor) {
     editor.dialog = dialog;
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&editor));
@@ -83,13 +107,17 @@ void startUp(HWND dialog, LensEditor& editor) {
 
     int status = createComponents(editor);
     if (status != 0) {
-        showError(dialog, status);
+        showError(dialog, status, ErrorSource::lensEditorStart);
         EndDialog(dialog, 0);
+        return;
     }
+    editor.tooltips = createTooltips(dialog);
 }
 
 void tearDown(LensEditor& editor) {
     HINSTANCE instance = moduleInstance();
+    if (editor.tooltips) DestroyWindow(editor.tooltips);
+    editor.tooltips = nullptr;
     if (editor.editorPalette) DeleteObject(editor.editorPalette);
     editor.editorPalette = nullptr;
     if (editor.buttonUp) DeleteObject(editor.buttonUp);

@@ -6,7 +6,8 @@
 
 struct LensEditor;
 
-// Asks for a file and writes the working lens into it. 0 when done or
+// Asks for a file and writes the working lens into it; a lens with
+// switched-off elements asks first whether to save anyway. 0 when done or
 // cancelled, else the writer's negative code. Changes nothing in the editor.
 int32_t saveLensCommand(LensEditor& editor);
 

@@ -58,9 +58,9 @@ CoordinatesAnswer acceptCoordinates(const char* xText, const char* yText, const 
                                     RenderContext& context) {
     const float x = parseDecimal(xText);
     if (x < 0.0f || x > limits.largestX) return CoordinatesAnswer::refusedX;
-    context.centerX = static_cast<float>(static_cast<double>(x) / limits.factor);
     const float y = parseDecimal(yText);
     if (y < 0.0f || y > limits.largestY) return CoordinatesAnswer::refusedY;
+    context.centerX = static_cast<float>(static_cast<double>(x) / limits.factor);
     context.centerY = static_cast<float>(static_cast<double>(y) / limits.factor);
     return CoordinatesAnswer::accepted;
 }

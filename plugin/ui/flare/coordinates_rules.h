@@ -36,10 +36,12 @@ std::string shownCoordinate(int factor, float previewValue);
 enum class CoordinatesAnswer {
     accepted,  // both values inside the area: the centre moved, the dialog ends
     refusedX,  // X outside 0..width: beep, nothing changed
-    refusedY,  // Y outside 0..height: beep; X has already moved the centre
+    refusedY,  // Y outside 0..height: beep, nothing changed
 };
 
-// OK: X, then Y, each read with parseDecimal and checked against the area;
-// an accepted value goes into the context at once, divided by the factor.
+// OK: X and Y, each read with parseDecimal and checked against the area.
+// Only a pair that is inside as a whole goes into the context, divided by
+// the factor; a refused pair changes nothing, so what the preview shows is
+// always what OK of the flare dialog stores.
 CoordinatesAnswer acceptCoordinates(const char* xText, const char* yText, const CoordinateLimits& limits,
                                     RenderContext& context);

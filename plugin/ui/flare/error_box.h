@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "error_text.h"
+
 // Shows "The following error has occured:", the code and an empty line,
-// owned by `owner`; returns when the user confirms it.
-void showError(HWND owner, int32_t code);
+// then what the code means for `source` and what to do; owned by `owner`,
+// returns when the user confirms it.
+void showError(HWND owner, int32_t code, ErrorSource source);
