@@ -70,9 +70,10 @@ LensFileKind lensFileKindOf(const std::string& path) {
     return LensFileKind::kUnknown;
 }
 
-bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error) {
+bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error, LensLabel* label) {
     std::unique_ptr<Lens> loaded(new Lens);
     prepareEmptyLens(*loaded);
+    LensLabel read;
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
         errno = 0;
@@ -87,7 +88,7 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
         std::string text;
         if (!readTextFile(path, text, error)) return false;
         std::string problem;
-        if (!lensFromJson(text, *loaded, problem)) {
+        if (!lensFromJson(text, *loaded, problem, &read)) {
             error = path + ": " + problem;
             return false;
         }
@@ -98,10 +99,11 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
         return false;
     }
     lens = *loaded;
+    if (label) *label = read;
     return true;
 }
 
-bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error) {
+bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error, const LensLabel& label) {
     const std::string cannotWrite =
         "cannot write " + path + ": check that its folder exists, is writable and has free space";
     switch (lensFileKindOf(path)) {
@@ -120,7 +122,7 @@ bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::stri
         return true;
     }
     case LensFileKind::kJson: {
-        const std::string text = lensToJson(lens);
+        const std::string text = lensToJson(lens, label);
         if (writeFileReplacing(path.c_str(), text.data(), text.size()) != kLensFileOk) {
             error = cannotWrite;
             return false;
