@@ -185,7 +185,7 @@ void addLensCommands(CLI::App& app) {
     auto args = std::make_shared<Arguments>();
 
     CLI::App* show = lens->add_subcommand(
-        "show", "List the elements of a lens file, each field under the label the Lens Editor's panel gives it");
+        "show", "List the elements of a lens file or preset, each field under the label the Lens Editor's panel gives it");
     show->add_option("LENS", args->file, "The lens file (.bmf or .json), or a preset's name")->required();
     show->add_flag("--json", args->json, "Print the lens as JSON instead of a table");
     show->add_flag("--all", args->all, "Also list the fields the element's type does not use, under their record names");
