@@ -58,15 +58,18 @@ double defaultLensSeconds() {
     return seconds;
 }
 
+// Best against best: the fastest of three runs of each, so a moment of
+// load on a shared machine does not make a preset look slow.
 void presetRun(benchmark::State& state, std::shared_ptr<Lens> lens) {
-    double total = 0;
-    for (auto _ : state) total += runSeconds(lens.get(), 1);
-    state.counters["vs_default"] = total / static_cast<double>(state.iterations()) / defaultLensSeconds();
+    double best = 1e30;
+    for (auto _ : state) best = std::min(best, runSeconds(lens.get(), 1));
+    state.counters["vs_default"] = best / defaultLensSeconds();
 }
 
 bool registerPresets() {
     benchmark::RegisterBenchmark("BM_Preset4000x3000/Default lens", presetRun, std::shared_ptr<Lens>())
         ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
         ->UseRealTime();
     const PresetLibrary library = readPresetLibrary(BEAMFORGE_PRESET_SOURCE_DIR);
     for (const Preset& preset : library.presets) {
@@ -75,6 +78,7 @@ bool registerPresets() {
         if (!loadLensForCommandLine(preset.file, *lens, error)) continue;
         benchmark::RegisterBenchmark(("BM_Preset4000x3000/" + preset.name).c_str(), presetRun, lens)
             ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
             ->UseRealTime();
     }
     return true;
