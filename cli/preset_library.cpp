@@ -27,9 +27,13 @@ size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::string quotedList(const std::vector<std::string>& names) {
+// "A", "B" or "C"
+std::string quotedChoice(const std::vector<std::string>& names) {
     std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", \"" : "\"") + names[i] + "\"";
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += "\"" + names[i] + "\"";
+    }
     return text;
 }
 
@@ -105,8 +109,10 @@ std::vector<std::string> closestPresetNames(const PresetLibrary& library, const 
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names much farther than the nearest one are no help.
     std::vector<std::string> names;
-    for (size_t i = 0; i < ranked.size() && i < most; ++i) names.push_back(ranked[i].second);
+    for (size_t i = 0; i < ranked.size() && i < most && ranked[i].first <= ranked[0].first + 2; ++i)
+        names.push_back(ranked[i].second);
     return names;
 }
 
@@ -130,9 +136,9 @@ int loadLensArgument(const std::string& argument, Lens& lens, std::string& error
                     (library.problems.empty() ? "the preset folder " + library.folder + " holds no presets"
                                               : library.problems.front());
         } else {
-            error = "\"" + argument + "\" is neither a lens file nor a preset; the closest presets are " +
-                    quotedList(closestPresetNames(library, argument, 3)) +
-                    " (beamforge lens list shows them all; a file needs its .bmf or .json extension)";
+            error = "\"" + argument + "\" is neither a lens file nor a preset; did you mean " +
+                    quotedChoice(closestPresetNames(library, argument, 3)) +
+                    "? (beamforge lens list shows them all; a lens file needs its .bmf or .json extension)";
         }
         return kExitUsage;
     }

@@ -36,7 +36,8 @@ std::string presetKey(const std::string& name);
 // The preset of that name (in any of the forms above), or nullptr.
 const Preset* findPreset(const PresetLibrary& library, const std::string& name);
 
-// Up to `most` preset names nearest to `name` by edit distance, nearest first.
+// Up to `most` preset names nearest to `name` by edit distance, nearest
+// first, leaving out those much farther than the nearest.
 std::vector<std::string> closestPresetNames(const PresetLibrary& library, const std::string& name, size_t most);
 
 // An argument that names a file rather than a preset: it has an extension

@@ -161,7 +161,8 @@ TEST(PresetLibraryTest, PresetsAreFoundByNameAndAnUnknownNameGetsSuggestions) {
     std::string typo = first.name;
     typo.erase(1, 1);
     const std::vector<std::string> closest = closestPresetNames(library, typo, 3);
-    ASSERT_EQ(closest.size(), 3u);
+    ASSERT_FALSE(closest.empty());
+    EXPECT_LE(closest.size(), 3u);
     EXPECT_EQ(closest.front(), first.name);
 
     // The command itself, with the presets the build put beside it.
@@ -174,7 +175,7 @@ TEST(PresetLibraryTest, PresetsAreFoundByNameAndAnUnknownNameGetsSuggestions) {
         EXPECT_NE(listed.out.find(preset.description), std::string::npos) << preset.name;
     const CommandResult unknown = runBeamforge({"render", "--lens", typo, "out.png"});
     EXPECT_EQ(unknown.code, kExitUsage);
-    EXPECT_NE(unknown.err.find("closest presets are \"" + first.name + "\""), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("did you mean \"" + first.name + "\""), std::string::npos) << unknown.err;
     EXPECT_FALSE(std::filesystem::exists("out.png"));
 }
 
