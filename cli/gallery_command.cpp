@@ -9,18 +9,22 @@
 #include "../plugin/model/filter_parameters.h"
 #include "../pluginhost/plugin_host.h"
 #include "../pluginhost/plugin_module.h"
+#include "backdrop.h"
 #include "caption_text.h"
 #include "exit_codes.h"
 #include "image_io.h"
+#include "lens_io.h"
+#include "preset_library.h"
 #include "progress_bar.h"
 
 namespace {
 
-constexpr int kTileWidth = 320, kTileHeight = 240, kCaptionHeight = 26, kColumns = 5;
+constexpr int kTileWidth = 320, kTileHeight = 240, kCaptionHeight = 26, kColumns = 5, kPresetColumns = 4;
 constexpr uint8_t kTileBackground[3] = {6, 8, 16};
 
 struct GalleryArguments {
     std::string output, plugin;
+    bool presets = false;
 };
 
 // Where a tile puts the flare centre. Most types show best off the image
@@ -39,16 +43,75 @@ TileCentre tileCentreFor(int16_t type) {
     }
 }
 
-// Renders one lens as a plug-in run over a dark tile.
-bool renderTile(PluginEntryProc entry, const Lens* lens, TileCentre centre, HostImage& tile) {
-    PluginHost host(entry);
+// One picture of the sheet: a lens (null: the default lens) over a dark
+// tile or the dusk backdrop, and its caption.
+struct GalleryTile {
+    std::string caption;
+    std::shared_ptr<Lens> lens;
+    TileCentre centre;
+    bool backdrop = false;
+};
+
+HostImage darkTile() {
     HostImage image;
     image.width = kTileWidth;
     image.height = kTileHeight;
     image.planes = 3;
     image.pixels.resize(static_cast<size_t>(kTileWidth) * kTileHeight * 3);
     for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = kTileBackground[i % 3];
-    host.setImage(std::move(image));
+    return image;
+}
+
+// Every element type with its defaults, then the default lens.
+std::vector<GalleryTile> elementTiles() {
+    std::vector<GalleryTile> tiles;
+    for (const ElementTypeInfo& info : kElementTypes) {
+        GalleryTile tile;
+        tile.caption = info.listText;
+        tile.lens = std::make_shared<Lens>();
+        std::memset(tile.lens.get(), 0, sizeof(Lens));
+        tile.lens->count = 1;
+        setDefaultElement(info.code, tile.lens->elements[0]);
+        tile.centre = tileCentreFor(info.code);
+        tiles.push_back(tile);
+    }
+    GalleryTile defaultLens;
+    defaultLens.caption = "Default lens";
+    defaultLens.centre = tileCentreFor(-1);
+    tiles.push_back(defaultLens);
+    return tiles;
+}
+
+// Every preset of the library over the dusk backdrop, its sun up left, as
+// a photo would hold it.
+bool presetTiles(std::vector<GalleryTile>& tiles, std::string& error) {
+    const PresetLibrary library = readInstalledPresetLibrary();
+    if (!library.problems.empty()) {
+        error = library.problems.front();
+        return false;
+    }
+    if (library.presets.empty()) {
+        error = "the preset folder " + library.folder + " holds no presets";
+        return false;
+    }
+    for (const Preset& preset : library.presets) {
+        GalleryTile tile;
+        tile.caption = preset.name;
+        tile.lens = std::make_shared<Lens>();
+        if (!loadLensForCommandLine(preset.file, *tile.lens, error)) return false;
+        tile.centre = {0.3f, 0.3f};
+        tile.backdrop = true;
+        tiles.push_back(tile);
+    }
+    return true;
+}
+
+// Renders one lens as a plug-in run over the tile's picture.
+bool renderTile(PluginEntryProc entry, const GalleryTile& gallery, HostImage& tile) {
+    PluginHost host(entry);
+    host.setImage(gallery.backdrop ? makeBackdrop(kTileWidth, kTileHeight) : darkTile());
+    const Lens* lens = gallery.lens.get();
+    const TileCentre centre = gallery.centre;
     if (host.call(filterSelectorParameters) != 0) return false;
     FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
     parameters.showDialog = 0;
@@ -68,12 +131,20 @@ void placeTile(HostImage& sheet, const HostImage& tile, int column, int row) {
 }
 
 int runGallery(const GalleryArguments& args) {
+    std::vector<GalleryTile> list;
+    if (!args.presets) {
+        list = elementTiles();
+    } else {
+        std::string error;
+        if (!presetTiles(list, error)) return fail(kExitBadInput, error);
+    }
     PluginModule module = loadPluginModule(args.plugin.empty() ? defaultPluginPath() : args.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
-    const int tiles = kElementTypeCount + 1;
-    const int rows = (tiles + kColumns - 1) / kColumns;
+    const int tiles = static_cast<int>(list.size());
+    const int columns = args.presets ? kPresetColumns : kColumns;
+    const int rows = (tiles + columns - 1) / columns;
     HostImage sheet;
-    sheet.width = kColumns * kTileWidth;
+    sheet.width = columns * kTileWidth;
     sheet.height = rows * (kTileHeight + kCaptionHeight);
     sheet.planes = 3;
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 24);
@@ -82,27 +153,16 @@ int runGallery(const GalleryArguments& args) {
     ProgressBar bar;
     for (int i = 0; i < tiles; ++i) {
         bar.update(i, tiles);
-        Lens single;
-        const Lens* lens = nullptr;  // the last tile keeps the default lens
-        const char* caption = "Default lens";
-        TileCentre centre = tileCentreFor(-1);
-        if (i < kElementTypeCount) {
-            std::memset(&single, 0, sizeof single);
-            single.count = 1;
-            setDefaultElement(kElementTypes[i].code, single.elements[0]);
-            lens = &single;
-            caption = kElementTypes[i].listText;
-            centre = tileCentreFor(kElementTypes[i].code);
-        }
+        const GalleryTile& item = list[static_cast<size_t>(i)];
         HostImage tile;
-        if (!renderTile(module.entry, lens, centre, tile)) {
+        if (!renderTile(module.entry, item, tile)) {
             unloadPluginModule(module);
-            return fail(kExitRunFailed, std::string("rendering the tile of ") + caption + " failed");
+            return fail(kExitRunFailed, "rendering the tile of " + item.caption + " failed");
         }
-        const int column = i % kColumns, row = i / kColumns;
+        const int column = i % columns, row = i / columns;
         placeTile(sheet, tile, column, row);
         font.draw(sheet, column * kTileWidth + 8, row * (kTileHeight + kCaptionHeight) + kTileHeight + 4, 17.0f,
-                  caption);
+                  item.caption.c_str());
     }
     bar.finish();
     unloadPluginModule(module);
@@ -121,9 +181,10 @@ int runGallery(const GalleryArguments& args) {
 
 void addGalleryCommand(CLI::App& app) {
     auto args = std::make_shared<GalleryArguments>();
-    CLI::App* gallery =
-        app.add_subcommand("gallery", "Draw every element type with its defaults, and the default lens, into one PNG");
+    CLI::App* gallery = app.add_subcommand(
+        "gallery", "Draw every element type with its defaults, and the default lens (or every preset), into one PNG");
     gallery->add_option("output", args->output, "The PNG to write")->required();
+    gallery->add_flag("--presets", args->presets, "Draw every preset over a dusk sky, each under its name");
 #if defined(_WIN32)
     gallery->add_option("--plugin", args->plugin, "The filter module to load (default: the one beside this program)");
 #endif

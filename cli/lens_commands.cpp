@@ -13,6 +13,7 @@
 #include "exit_codes.h"
 #include "lens_io.h"
 #include "lens_json.h"
+#include "preset_library.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ void printElement(int index, const FlareElement& e, bool all) {
                     row.second.c_str());
 }
 
-void printLensTable(const std::string& path, const Lens& lens, bool all) {
+void printLensTable(const std::string& path, const Lens& lens, const LensLabel& label, bool all) {
+    if (!label.name.empty()) std::printf("%s\n", label.name.c_str());
+    if (!label.description.empty()) std::printf("%s\n", label.description.c_str());
     std::printf("%s: %d element%s\n", path.c_str(), lens.count, lens.count == 1 ? "" : "s");
     for (int i = 0; i < lens.count; ++i) printElement(i, lens.elements[i], all);
 }
@@ -105,11 +108,12 @@ bool checkKind(const std::string& path, std::string& error) {
 
 int runShow(const std::string& path, bool json, bool all) {
     std::string error;
-    if (!checkKind(path, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
-    if (!loadLensForCommandLine(path, *lens, error)) return fail(kExitBadInput, error);
-    if (json) std::fputs(lensToJson(*lens).c_str(), stdout);
-    else printLensTable(path, *lens, all);
+    LensLabel label;
+    const int code = loadLensArgument(path, *lens, error, &label);
+    if (code != kExitOk) return fail(code, error);
+    if (json) std::fputs(lensToJson(*lens, label).c_str(), stdout);
+    else printLensTable(path, *lens, label, all);
     return std::fflush(stdout) == 0 ? kExitOk : kExitBadOutput;
 }
 
@@ -140,12 +144,27 @@ void noteDisabledElements(const Lens& lens, const std::string& output) {
 
 int runConvert(const std::string& input, const std::string& output) {
     std::string error;
-    if (!checkKind(input, error) || !checkKind(output, error)) return fail(kExitUsage, error);
+    if (!checkKind(output, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
-    if (!loadLensForCommandLine(input, *lens, error)) return fail(kExitBadInput, error);
-    if (!saveLensForCommandLine(output, *lens, error)) return fail(kExitBadOutput, error);
+    LensLabel label;
+    const int code = loadLensArgument(input, *lens, error, &label);
+    if (code != kExitOk) return fail(code, error);
+    if (!saveLensForCommandLine(output, *lens, error, label)) return fail(kExitBadOutput, error);
     if (lensFileKindOf(output) == LensFileKind::kPreset) noteDisabledElements(*lens, output);
     return kExitOk;
+}
+
+// The presets, one a line: the name, then its description.
+int runList() {
+    const PresetLibrary library = readInstalledPresetLibrary();
+    for (const std::string& problem : library.problems) std::fprintf(stderr, "beamforge: %s\n", problem.c_str());
+    size_t width = 0;
+    for (const Preset& preset : library.presets) width = std::max(width, displayWidth(preset.name));
+    for (const Preset& preset : library.presets)
+        std::printf("%s%s  %s\n", preset.name.c_str(), std::string(width - displayWidth(preset.name), ' ').c_str(),
+                    preset.description.c_str());
+    if (std::fflush(stdout) != 0) return kExitBadOutput;
+    return library.problems.empty() ? kExitOk : kExitBadInput;
 }
 
 void finish(int code) {
@@ -155,7 +174,8 @@ void finish(int code) {
 }  // namespace
 
 void addLensCommands(CLI::App& app) {
-    CLI::App* lens = app.add_subcommand("lens", "Show, make and convert lens files (.bmf presets and their JSON form)");
+    CLI::App* lens = app.add_subcommand(
+        "lens", "List the presets; show, make and convert lens files (.bmf presets and their JSON form)");
     lens->require_subcommand(1);
 
     struct Arguments {
@@ -165,8 +185,8 @@ void addLensCommands(CLI::App& app) {
     auto args = std::make_shared<Arguments>();
 
     CLI::App* show = lens->add_subcommand(
-        "show", "List the elements of a lens file, each field under the label the Lens Editor's panel gives it");
-    show->add_option("FILE", args->file, "The lens file, .bmf or .json")->required();
+        "show", "List the elements of a lens file or preset, each field under the label the Lens Editor's panel gives it");
+    show->add_option("LENS", args->file, "The lens file (.bmf or .json), or a preset's name")->required();
     show->add_flag("--json", args->json, "Print the lens as JSON instead of a table");
     show->add_flag("--all", args->all, "Also list the fields the element's type does not use, under their record names");
     show->callback([args]() { finish(runShow(args->file, args->json, args->all)); });
@@ -176,7 +196,10 @@ void addLensCommands(CLI::App& app) {
     makeDefault->callback([args]() { finish(runDefault(args->output)); });
 
     CLI::App* convert = lens->add_subcommand("convert", "Convert a lens file between .bmf and JSON (by extension)");
-    convert->add_option("IN", args->input, "The lens file to read, .bmf or .json")->required();
+    convert->add_option("IN", args->input, "The lens file to read (.bmf or .json), or a preset's name")->required();
     convert->add_option("OUT", args->output, "The lens file to write, .bmf or .json")->required();
     convert->callback([args]() { finish(runConvert(args->input, args->output)); });
+
+    CLI::App* list = lens->add_subcommand("list", "List the designed lenses (presets) with what each looks like");
+    list->callback([]() { finish(runList()); });
 }

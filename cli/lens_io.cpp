@@ -66,9 +66,10 @@ LensFileKind lensFileKindOf(const std::string& path) {
     return LensFileKind::kUnknown;
 }
 
-bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error) {
+bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error, LensLabel* label) {
     std::unique_ptr<Lens> loaded(new Lens);
     prepareEmptyLens(*loaded);
+    LensLabel read;
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
         errno = 0;
@@ -83,7 +84,7 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
         std::string text;
         if (!readTextFile(path, text, error)) return false;
         std::string problem;
-        if (!lensFromJson(text, *loaded, problem)) {
+        if (!lensFromJson(text, *loaded, problem, &read)) {
             error = path + ": " + problem;
             return false;
         }
@@ -94,10 +95,11 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
         return false;
     }
     lens = *loaded;
+    if (label) *label = read;
     return true;
 }
 
-bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error) {
+bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error, const LensLabel& label) {
     const std::string cannotWrite = lensFileProblem(kLensFileCannotOpen, LensFileAction::write, path);
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
@@ -115,7 +117,7 @@ bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::stri
         return true;
     }
     case LensFileKind::kJson: {
-        const std::string text = lensToJson(lens);
+        const std::string text = lensToJson(lens, label);
         if (writeFileReplacing(path.c_str(), text.data(), text.size()) != kLensFileOk) {
             error = cannotWrite;
             return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../plugin/model/flare_records.h"
+#include "lens_json.h"
 
 enum class LensFileKind { kPreset, kJson, kUnknown };
 
@@ -12,9 +13,12 @@ enum class LensFileKind { kPreset, kJson, kUnknown };
 LensFileKind lensFileKindOf(const std::string& path);
 
 // Reads a lens from a .bmf or .json file (by extension) into `lens`; on
-// failure `lens` is unchanged and `error` says what went wrong.
-bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error);
+// failure `lens` is unchanged and `error` says what went wrong. A JSON
+// file's name and description go to `label` (a preset file has none).
+bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& error, LensLabel* label = nullptr);
 
 // Writes elements 0..count-1 of `lens` to a .bmf or .json file (by
-// extension), replacing it only once the new content is complete.
-bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error);
+// extension), replacing it only once the new content is complete. JSON
+// keeps the label; a preset file has no room for it.
+bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error,
+                            const LensLabel& label = LensLabel{});

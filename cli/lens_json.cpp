@@ -367,9 +367,12 @@ std::string parseErrorText(const char* what) {
 
 std::string elementNameText(const FlareElement& element) { return nameToUtf8(element); }
 
-std::string lensToJson(const Lens& lens) {
+std::string lensToJson(const Lens& lens, const LensLabel& label) {
     const int32_t count = lens.count < 0 ? 0 : (lens.count > kMaxLensElements ? kMaxLensElements : lens.count);
-    std::string out = "{\n  \"count\": " + std::to_string(count) + ",\n  \"elements\": [";
+    std::string out = "{\n";
+    if (!label.name.empty()) out += "  \"name\": " + Json(label.name).dump() + ",\n";
+    if (!label.description.empty()) out += "  \"description\": " + Json(label.description).dump() + ",\n";
+    out += "  \"count\": " + std::to_string(count) + ",\n  \"elements\": [";
     for (int32_t i = 0; i < count; ++i) {
         out += i == 0 ? "\n" : ",\n";
         appendElement(out, lens.elements[i]);
@@ -378,7 +381,7 @@ std::string lensToJson(const Lens& lens) {
     return out;
 }
 
-bool lensFromJson(const std::string& text, Lens& lens, std::string& error) {
+bool lensFromJson(const std::string& text, Lens& lens, std::string& error, LensLabel* label) {
     Json root;
     try {
         root = Json::parse(text);
@@ -392,9 +395,17 @@ bool lensFromJson(const std::string& text, Lens& lens, std::string& error) {
         return false;
     }
     if (!root.is_object()) return fail(error, "the top level", "expected an object with \"elements\", got " + kindOf(root));
+    LensLabel read;
     for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != "count" && it.key() != "elements")
-            return fail(error, "the top level", "unknown field \"" + it.key() + "\" (a lens has: count, elements)");
+        const std::string& key = it.key();
+        if (key == "name" || key == "description") {
+            if (!it->is_string()) return fail(error, key, "expected a string, got " + kindOf(*it));
+            (key == "name" ? read.name : read.description) = it->get<std::string>();
+            continue;
+        }
+        if (key != "count" && key != "elements")
+            return fail(error, "the top level",
+                        "unknown field \"" + key + "\" (a lens has: name, description, count, elements)");
     }
     const auto elements = root.find("elements");
     if (elements == root.end()) return fail(error, "the top level", "\"elements\" is missing");
@@ -418,5 +429,6 @@ bool lensFromJson(const std::string& text, Lens& lens, std::string& error) {
         if (!readElement((*elements)[i], "elements[" + std::to_string(i) + "]", loaded->elements[i], error)) return false;
     }
     lens = *loaded;
+    if (label) *label = read;
     return true;
 }

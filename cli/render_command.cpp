@@ -10,6 +10,7 @@
 #include "image_format.h"
 #include "lens_io.h"
 #include "parallel_jobs.h"
+#include "preset_library.h"
 #include "render_job.h"
 #include "settings_report.h"
 
@@ -164,7 +165,8 @@ int runRender(const RenderArguments& args) {
     std::unique_ptr<Lens> lens;
     if (!args.lens.empty()) {
         lens.reset(new Lens);
-        if (!loadLensForCommandLine(args.lens, *lens, error)) return fail(kExitBadInput, error);
+        const int code = loadLensArgument(args.lens, *lens, error);
+        if (code != kExitOk) return fail(code, error);
         job.lens = lens.get();
     }
     if (batch) return runBatch(args, job);
@@ -215,7 +217,8 @@ void addRenderCommand(CLI::App& app) {
                        "Threads that render, 1 to " + std::to_string(kMostThreads) +
                            " (default: every hardware thread; 1 renders on one thread alone)")
         ->each([args](const std::string&) { args->threadsSet = true; });
-    render->add_option("--lens", args->lens, "Render with the lens of a preset file (.bmf) or its JSON form (.json)");
+    render->add_option("--lens", args->lens, "Render with this lens: a preset's name (see beamforge lens list), a preset file (.bmf) or "
+                       "its JSON form (.json)");
 #if defined(_WIN32)
     render->add_option("--plugin", args->plugin, "The filter module to load (default: PSBeamforge.8bf beside this program)");
     render->add_flag("--dialog", args->dialog,

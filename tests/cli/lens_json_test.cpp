@@ -136,6 +136,7 @@ TEST(LensJsonTest, RefusedJsonSaysWhereAndChangesNothing) {
         {"[1, 2]", "the top level: expected an object"},
         {R"({"lens": []})", "the top level: unknown field \"lens\""},
         {R"({"count": 1})", "the top level: \"elements\" is missing"},
+        {R"({"name": "Sun", "description": 3, "elements": []})", "description: expected a string, got a number"},
         {R"({"count": 2, "elements": [{"type": 0}]})", "count: 2 does not match the 1 elements"},
         {many, "elements: 101 elements, but a lens holds at most 100"},
         {R"({"elements": [{"type": 0}, {"brightnes": 1.5, "type": 0}]})", "elements[1]: unknown field \"brightnes\""},

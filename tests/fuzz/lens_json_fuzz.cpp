@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lens->count = 3;
     *before = *lens;
     std::string error;
-    if (!lensFromJson(text, *lens, error)) {
+    LensLabel label;
+    if (!lensFromJson(text, *lens, error, &label)) {
         check(std::memcmp(lens, before, sizeof *lens) == 0, "a refused text changed the lens");
         check(saysWhere(error), "a refusal does not say where", error);
         return 0;
@@ -76,5 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string secondError;
     check(lensFromJson(json, *again, secondError), "the JSON of an accepted lens is refused", secondError);
     check(lensToJson(*again) == json, "the JSON of an accepted lens reads back different", json);
+
+    // A preset's name and description come back as they were.
+    const std::string labelled = lensToJson(*lens, label);
+    LensLabel labelAgain;
+    check(lensFromJson(labelled, *again, secondError, &labelAgain), "the JSON of a labelled lens is refused", secondError);
+    check(labelAgain.name == label.name && labelAgain.description == label.description,
+          "a preset's name or description reads back different", labelled);
     return 0;
 }
