@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -13,6 +16,8 @@ constexpr double kLeastContrast = 0.12;  // above the picture's bright level
 constexpr double kBrightLevelShare = 0.95;
 constexpr double kMostAreaShare = 0.05;
 constexpr int kLevels = 1024;
+constexpr unsigned kMostThreads = 8;
+constexpr double kLeastPixelsToShare = 2e6;
 
 // Mean luminance of each cell, 0..1.
 struct CellGrid {
@@ -24,19 +29,50 @@ struct CellGrid {
     double centerY(int cy) const { return (cy * cell + std::min(height, (cy + 1) * cell)) * 0.5; }
 };
 
-// Luminance times 256 with Rec. 709 weights (54, 183, 19).
+// Luminance times 256 with Rec. 709 weights (54, 183, 19), summed over
+// every `step`-th pixel of each cell of one row.
 template <typename Sample>
-void sumRow(const Sample* row, int width, int channels, int cell, uint64_t* sums) {
+void sumRow(const Sample* row, int width, int channels, int cell, int step, uint64_t* sums) {
     for (int x0 = 0, cx = 0; x0 < width; x0 += cell, ++cx) {
         const int x1 = std::min(width, x0 + cell);
         uint64_t sum = 0;
         const Sample* p = row + static_cast<size_t>(x0) * channels;
-        for (int x = x0; x < x1; ++x, p += channels) sum += 54u * p[0] + 183u * p[1] + 19u * p[2];
+        const size_t stride = static_cast<size_t>(channels) * step;
+        for (int x = x0; x < x1; x += step, p += stride) sum += 54u * p[0] + 183u * p[1] + 19u * p[2];
         sums[cx] += sum;
     }
 }
 
-CellGrid makeGrid(const Picture& picture) {
+// A cell's mean is taken over all its pixels while it is under 4 pixels
+// wide, and over every (cell / 2)-th pixel of every (cell / 2)-th row when
+// larger (2 x 2 or 3 x 3 of them), so a photo of any size costs about the
+// same, and a light a few pixels wide still meets the lattice.
+void fillCellRow(const Picture& picture, CellGrid& grid, int cy, std::vector<uint64_t>& sums) {
+    const int step = std::max(1, grid.cell / 2);
+    const double full = 256.0 * (picture.bits == 16 ? 65535.0 : 255.0);
+    const size_t rowSamples = static_cast<size_t>(picture.width) * picture.channels;
+    std::fill(sums.begin(), sums.end(), 0);
+    const int y0 = cy * grid.cell, y1 = std::min(picture.height, y0 + grid.cell);
+    for (int y = y0; y < y1; y += step) {
+        if (picture.bits == 16)
+            sumRow(picture.samples16.data() + y * rowSamples, picture.width, picture.channels, grid.cell, step, sums.data());
+        else
+            sumRow(picture.samples8.data() + y * rowSamples, picture.width, picture.channels, grid.cell, step, sums.data());
+    }
+    const int rowsRead = (y1 - y0 + step - 1) / step;
+    const int fullColumns = picture.width / grid.cell;
+    const double perSum = 1.0 / (static_cast<double>((grid.cell + step - 1) / step) * rowsRead * full);
+    for (int cx = 0; cx < grid.columns; ++cx) {
+        double scale = perSum;
+        if (cx >= fullColumns) {  // the last cell of a row may be narrower
+            const int x0 = cx * grid.cell, x1 = picture.width;
+            scale = 1.0 / (static_cast<double>((x1 - x0 + step - 1) / step) * rowsRead * full);
+        }
+        grid.level[static_cast<size_t>(cy) * grid.columns + cx] = static_cast<float>(static_cast<double>(sums[cx]) * scale);
+    }
+}
+
+CellGrid makeGrid(const Picture& picture, int threads) {
     CellGrid grid;
     grid.width = picture.width;
     grid.height = picture.height;
@@ -45,24 +81,26 @@ CellGrid makeGrid(const Picture& picture) {
     grid.columns = (picture.width + grid.cell - 1) / grid.cell;
     grid.rows = (picture.height + grid.cell - 1) / grid.cell;
     grid.level.resize(static_cast<size_t>(grid.columns) * grid.rows);
-    const double full = 256.0 * (picture.bits == 16 ? 65535.0 : 255.0);
-    const size_t rowSamples = static_cast<size_t>(picture.width) * picture.channels;
-    std::vector<uint64_t> sums(static_cast<size_t>(grid.columns));
-    for (int cy = 0; cy < grid.rows; ++cy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const int y0 = cy * grid.cell, y1 = std::min(picture.height, y0 + grid.cell);
-        for (int y = y0; y < y1; ++y) {
-            if (picture.bits == 16)
-                sumRow(picture.samples16.data() + y * rowSamples, picture.width, picture.channels, grid.cell, sums.data());
-            else
-                sumRow(picture.samples8.data() + y * rowSamples, picture.width, picture.channels, grid.cell, sums.data());
-        }
-        for (int cx = 0; cx < grid.columns; ++cx) {
-            const int x0 = cx * grid.cell, x1 = std::min(picture.width, x0 + grid.cell);
-            const double pixels = static_cast<double>(x1 - x0) * (y1 - y0);
-            grid.level[static_cast<size_t>(cy) * grid.columns + cx] = static_cast<float>(sums[cx] / (pixels * full));
+    // A large picture is read on several threads, each a band of cell rows;
+    // a thread that cannot be had leaves its band to this one.
+    const double pixels = static_cast<double>(picture.width) * picture.height;
+    const unsigned wanted = threads > 0 ? static_cast<unsigned>(threads) : std::thread::hardware_concurrency();
+    const int bands = pixels < kLeastPixelsToShare ? 1 : static_cast<int>(std::clamp(wanted, 1u, kMostThreads));
+    auto readBand = [&](int band) {
+        std::vector<uint64_t> sums(static_cast<size_t>(grid.columns));
+        for (int cy = grid.rows * band / bands; cy < grid.rows * (band + 1) / bands; ++cy) fillCellRow(picture, grid, cy, sums);
+    };
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        try {
+            helpers.emplace_back(readBand, band);
+        } catch (const std::system_error&) {
+            break;
         }
     }
+    for (int band = 0; band < bands; ++band)
+        if (band == 0 || band > static_cast<int>(helpers.size())) readBand(band);
+    for (std::thread& helper : helpers) helper.join();
     return grid;
 }
 
@@ -178,12 +216,12 @@ bool fitOutlineCircle(const CellGrid& grid, const Region& region, double thresho
 
 }  // namespace
 
-std::optional<FoundLight> findLight(const Picture& picture) {
+std::optional<FoundLight> findLight(const Picture& picture, int threads) {
     if (picture.width <= 0 || picture.height <= 0 || picture.channels < 3) return std::nullopt;
     const size_t samples = static_cast<size_t>(picture.width) * picture.height * picture.channels;
     if ((picture.bits == 16 ? picture.samples16.size() : picture.samples8.size()) < samples) return std::nullopt;
 
-    const CellGrid grid = makeGrid(picture);
+    const CellGrid grid = makeGrid(picture, threads);
     const double peak = *std::max_element(grid.level.begin(), grid.level.end());
     const double brightLevel = levelBelow(grid, kBrightLevelShare);
     if (peak < kLeastPeak || peak - brightLevel < kLeastContrast) return std::nullopt;

@@ -1,10 +1,10 @@
 // Finding the light in a photo: the strongest compact light source (a sun,
 // a lamp, a headlight), where `--center auto` puts the flare centre.
 //
-// The picture is read as luminance (Rec. 709 weights) on a grid of cells of
-// at most 512 along the long side, each the mean of its pixels, so sensor
-// noise and single hot pixels count for little and a 4000 x 3000 photo costs
-// one pass over its samples. A light is a connected region of cells that
+// The picture is read as luminance (Rec. 709 weights) on a grid of cells,
+// at most 512 along the long side, each the mean of its pixels (of a
+// lattice of them in large cells), so sensor noise and single hot pixels
+// count for little and a photo of any size costs a few milliseconds. A light is a connected region of cells that
 //  - peaks at 96 % of the full range or more (a light clips, a lit white
 //    thing seldom does), and at least 12 % of the range above the picture's
 //    own bright level (the level 95 % of its cells stay below), so an
@@ -31,4 +31,6 @@ struct FoundLight {
     double area = 0;      // pixels of the region
 };
 
-std::optional<FoundLight> findLight(const Picture& picture);
+// `threads`: how many may read a large picture (0: as many as there are
+// cores, at most 8); the result is the same for any number.
+std::optional<FoundLight> findLight(const Picture& picture, int threads = 0);
