@@ -1,9 +1,11 @@
 // What --center auto adds to a run: finding the light in a 4000 x 3000
 // photo-like picture (a graded sky, a sun with its glow, sensor noise),
-// against the filter's run of the default lens over the same picture on
-// every hardware thread, as the command renders by default. Both are timed
-// in the same benchmark run; the counters give each in milliseconds and
-// the finder's share of the render, which is to stay at 10 % or under.
+// against the filter's run of the default lens over the same picture, both
+// on every hardware thread as the command runs by default (argument 0), or
+// both on one (argument 1: their work alone, as a loaded machine shows it
+// least distorted). Both are timed in the same benchmark run; the counters
+// give each in milliseconds and the finder's share of the render, which is
+// to stay at 10 % or under.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,7 +51,8 @@ double secondsOf(const std::chrono::steady_clock::time_point& start) {
 static void BM_FindLightShareOfDefaultLensRun4000x3000(benchmark::State& state) {
     const Picture picture = skyWithSun();
     PluginModule module = loadPluginModule("");
-    module.setRenderThreads(0);
+    const int threads = static_cast<int>(state.range(0));
+    module.setRenderThreads(threads);
     HostImage image;
     image.width = kWidth;
     image.height = kHeight;
@@ -62,7 +65,7 @@ static void BM_FindLightShareOfDefaultLensRun4000x3000(benchmark::State& state) 
     double finding = 0, rendering = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::optional<FoundLight> light = findLight(picture);
+        const std::optional<FoundLight> light = findLight(picture, threads);
         finding += secondsOf(start);
         if (!light) state.SkipWithError("no light found");
         parameters.showDialog = 0;
@@ -82,4 +85,4 @@ static void BM_FindLightShareOfDefaultLensRun4000x3000(benchmark::State& state) 
     state.SetLabel(finding <= 0.10 * rendering ? "within the 10 % goal" : "OVER the 10 % goal");
     module.setRenderThreads(0);
 }
-BENCHMARK(BM_FindLightShareOfDefaultLensRun4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FindLightShareOfDefaultLensRun4000x3000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
