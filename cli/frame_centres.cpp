@@ -99,7 +99,8 @@ std::vector<CenterRequest> planFrameCentres(const CenterRequest& request, const 
     for (size_t i = 0; i < count; ++i)
         if (lights && lights[i].found == 1)
             found[static_cast<size_t>(numbers[i])] = TrackPoint{lights[i].x, lights[i].y};
-    const std::vector<TrackPoint> track = smoothLightTrack(found);
+    std::vector<bool> kept;
+    const std::vector<TrackPoint> track = smoothLightTrack(found, &kept);
     for (size_t i = 0; i < count; ++i) {
         CenterRequest& frame = requests[i];
         frame.automatic = false;
@@ -115,8 +116,12 @@ std::vector<CenterRequest> planFrameCentres(const CenterRequest& request, const 
         center.y = std::clamp(track[n].y, 0.0, 1.0) * 100.0;
         center.xPercent = center.yPercent = true;
         frame.planned = center;
-        if (found[n]) {
+        if (kept[n]) {
             frame.plannedHow = "the light found in the frame, smoothed over its neighbours";
+        } else if (found[n]) {
+            frame.plannedHow = "a stray light in this frame: the centre its neighbours give it";
+            frame.plannedNote = "the light found in this frame lies far off its neighbours' track (another light?); "
+                                "the flare follows the light of its neighbouring frames";
         } else {
             frame.plannedHow = "no light in this frame: the centre its neighbours give it";
             frame.plannedNote = "no light found in this frame; the flare follows the light of its neighbouring frames";

@@ -16,5 +16,10 @@ struct TrackPoint {
 // the ends of the sequence. A frame with fewer than two lights around it
 // lies on the straight line between the nearest frames with a light before
 // and after it, or keeps the nearest one's when there is only one side.
-// Empty when no frame has a light.
-std::vector<TrackPoint> smoothLightTrack(const std::vector<std::optional<TrackPoint>>& found);
+// A light more than a tenth of the picture off the line through its
+// neighbours' is another light (a reflection, a lamp passing by) and is
+// taken as lost. Points are fractions of the picture's width and height.
+// Empty when no frame has a light; `kept`, when given, tells for each frame
+// whether its own light was used.
+std::vector<TrackPoint> smoothLightTrack(const std::vector<std::optional<TrackPoint>>& found,
+                                         std::vector<bool>* kept = nullptr);

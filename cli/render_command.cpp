@@ -206,7 +206,8 @@ const char* const kRenderHelpFooter =
     "the frame is taken as the circle its outline fits. Without one (an evenly lit, dark, snowy or white picture) "
     "the default centre or --center-fallback is used, said on stderr, and the run succeeds. With --output-dir the "
     "inputs in name order are frames: the centre follows each frame's light, smoothed over the two frames on each "
-    "side, and a frame without a light takes the centre its neighbours give it.";
+    "side, and a frame without a light (or with a stray one, far off its neighbours' track) takes the centre its "
+    "neighbours give it.";
 
 }  // namespace
 
