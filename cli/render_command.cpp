@@ -257,7 +257,8 @@ void addRenderCommand(CLI::App& app) {
     render->formatter(std::make_shared<RenderHelpFormatter>());
     render->footer(kRenderHelpFooter);
     render->add_option("--save-settings", args->settingsOut,
-                       "After the run, write the stored settings (brightness, scale, centre as fractions and in pixels, colour) to FILE as JSON");
+                       "After the run, write the stored settings (brightness, scale, centre as fractions and in "
+                       "pixels, colour) to FILE as JSON");
     render->callback([args]() {
         const int code = runRender(*args);
         if (code != kExitOk) throw CLI::RuntimeError(code);

@@ -6,7 +6,6 @@
 #include "../pluginhost/plugin_module.h"
 #include "backdrop.h"
 #include "exit_codes.h"
-#include "light_track.h"
 #include "orientation.h"
 #include "progress_bar.h"
 #include "settings_report.h"
@@ -17,6 +16,11 @@ namespace {
 // and never this large).
 constexpr int kNoHostWindow = 1 << 20;
 constexpr int kSettingsNotWritten = (1 << 20) + 1;
+
+// The flare centre a run stored, in pixels of its image.
+struct PixelPoint {
+    double x = 0, y = 0;
+};
 
 // "a, b and c"
 std::string listed(const std::vector<std::string>& items) {
@@ -33,7 +37,7 @@ std::string listed(const std::vector<std::string>& items) {
 // showDialog is cleared, so Start renders at once as a repeated run does;
 // with it, Start shows the flare dialog first, over a window titled `title`.
 int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, HostImage& result,
-                  const std::string& title, std::string& settingsError, TrackPoint& centerUsed) {
+                  const std::string& title, std::string& settingsError, PixelPoint& centerUsed) {
     PluginHost host(entry);
     host.setImage(std::move(image));
     if (job.dialog && !host.openWindow(("Beamforge - " + title).c_str())) return kNoHostWindow;
@@ -57,7 +61,7 @@ int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, 
 }
 
 int renderPicture(const RenderJob& job, const std::string& name, const std::string& output, Picture& picture,
-                  TrackPoint& centerUsed) {
+                  PixelPoint& centerUsed) {
     PluginModule module = loadPluginModule(job.plugin.empty() ? defaultPluginPath() : job.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
     if (module.setRenderThreads) {
@@ -117,7 +121,7 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
         return fail(kExitUsage, input.empty() ? error : input + ": " + error);
     if (!choice.note.empty()) std::fprintf(stderr, "beamforge: %s: %s\n", name.c_str(), choice.note.c_str());
 
-    TrackPoint centerUsed;
+    PixelPoint centerUsed;
     const int code = renderPicture(run, name, output, file.picture, centerUsed);
     if (code != kExitOk) return code;
     if (job.verbose)
