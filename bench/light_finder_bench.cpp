@@ -1,9 +1,10 @@
 // What --center auto adds to a run: finding the light in a 4000 x 3000
 // photo-like picture (a graded sky, a sun with its glow, sensor noise),
-// against the filter's run of the default lens over the same picture, both
-// on every hardware thread as the command runs by default (argument 0), or
-// both on one (argument 1: their work alone, as a loaded machine shows it
-// least distorted). Both are timed in the same benchmark run; the counters
+// against the filter's run of the default lens over the same picture, on
+// every hardware thread as the command renders by default (argument 0), or
+// on one (argument 1: the work alone, as a loaded machine shows it least
+// distorted). The finder reads on one thread. Both are timed in the same
+// benchmark run; the counters
 // give each in milliseconds and the finder's share of the render, which is
 // to stay at 10 % or under.
 #include <benchmark/benchmark.h>
@@ -65,7 +66,7 @@ static void BM_FindLightShareOfDefaultLensRun4000x3000(benchmark::State& state) 
     double finding = 0, rendering = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::optional<FoundLight> light = findLight(picture, threads);
+        const std::optional<FoundLight> light = findLight(picture);
         finding += secondsOf(start);
         if (!light) state.SkipWithError("no light found");
         parameters.showDialog = 0;

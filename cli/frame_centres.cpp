@@ -80,14 +80,13 @@ std::vector<CenterRequest> planFrameCentres(const CenterRequest& request, const 
     SharedSlots slots(count * sizeof(FrameLight));
     auto* lights = static_cast<FrameLight*>(slots.data());
     if (lights) {
-        const int threads = coresPerParallelJob(static_cast<int>(count));
         runParallelJobs(static_cast<int>(count), [&](int i) {
             try {
                 ImageFile file;
                 std::string ignored;
                 if (!readImageFile(inputs[static_cast<size_t>(i)], file, ignored)) return 0;
                 turnUpright(file.picture, file.orientation);
-                if (const std::optional<FoundLight> light = findLight(file.picture, threads))
+                if (const std::optional<FoundLight> light = findLight(file.picture))
                     lights[i] = FrameLight{1, light->x / file.picture.width, light->y / file.picture.height};
             } catch (const std::exception&) {
                 // Out of memory for this frame: it has no light here, and its render says what failed.

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -16,8 +14,6 @@ constexpr double kLeastContrast = 0.12;  // above the picture's bright level
 constexpr double kBrightLevelShare = 0.95;
 constexpr double kMostAreaShare = 0.05;
 constexpr int kLevels = 1024;
-constexpr unsigned kMostThreads = 8;
-constexpr double kLeastPixelsToShare = 2e6;
 
 // Mean luminance of each cell, 0..1.
 struct CellGrid {
@@ -72,7 +68,7 @@ void fillCellRow(const Picture& picture, CellGrid& grid, int cy, std::vector<uin
     }
 }
 
-CellGrid makeGrid(const Picture& picture, int threads) {
+CellGrid makeGrid(const Picture& picture) {
     CellGrid grid;
     grid.width = picture.width;
     grid.height = picture.height;
@@ -81,26 +77,8 @@ CellGrid makeGrid(const Picture& picture, int threads) {
     grid.columns = (picture.width + grid.cell - 1) / grid.cell;
     grid.rows = (picture.height + grid.cell - 1) / grid.cell;
     grid.level.resize(static_cast<size_t>(grid.columns) * grid.rows);
-    // A large picture is read on several threads, each a band of cell rows;
-    // a thread that cannot be had leaves its band to this one.
-    const double pixels = static_cast<double>(picture.width) * picture.height;
-    const unsigned wanted = threads > 0 ? static_cast<unsigned>(threads) : std::thread::hardware_concurrency();
-    const int bands = pixels < kLeastPixelsToShare ? 1 : static_cast<int>(std::clamp(wanted, 1u, kMostThreads));
-    auto readBand = [&](int band) {
-        std::vector<uint64_t> sums(static_cast<size_t>(grid.columns));
-        for (int cy = grid.rows * band / bands; cy < grid.rows * (band + 1) / bands; ++cy) fillCellRow(picture, grid, cy, sums);
-    };
-    std::vector<std::thread> helpers;
-    for (int band = 1; band < bands; ++band) {
-        try {
-            helpers.emplace_back(readBand, band);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    for (int band = 0; band < bands; ++band)
-        if (band == 0 || band > static_cast<int>(helpers.size())) readBand(band);
-    for (std::thread& helper : helpers) helper.join();
+    std::vector<uint64_t> sums(static_cast<size_t>(grid.columns));
+    for (int cy = 0; cy < grid.rows; ++cy) fillCellRow(picture, grid, cy, sums);
     return grid;
 }
 
@@ -216,12 +194,12 @@ bool fitOutlineCircle(const CellGrid& grid, const Region& region, double thresho
 
 }  // namespace
 
-std::optional<FoundLight> findLight(const Picture& picture, int threads) {
+std::optional<FoundLight> findLight(const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0 || picture.channels < 3) return std::nullopt;
     const size_t samples = static_cast<size_t>(picture.width) * picture.height * picture.channels;
     if ((picture.bits == 16 ? picture.samples16.size() : picture.samples8.size()) < samples) return std::nullopt;
 
-    const CellGrid grid = makeGrid(picture, threads);
+    const CellGrid grid = makeGrid(picture);
     const double peak = *std::max_element(grid.level.begin(), grid.level.end());
     const double brightLevel = levelBelow(grid, kBrightLevelShare);
     if (peak < kLeastPeak || peak - brightLevel < kLeastContrast) return std::nullopt;

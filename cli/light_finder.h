@@ -31,6 +31,4 @@ struct FoundLight {
     double area = 0;      // pixels of the region
 };
 
-// `threads`: how many may read a large picture (0: as many as there are
-// cores, at most 8); the result is the same for any number.
-std::optional<FoundLight> findLight(const Picture& picture, int threads = 0);
+std::optional<FoundLight> findLight(const Picture& picture);
