@@ -7,6 +7,7 @@
 
 #include "exit_codes.h"
 #include "flare_options.h"
+#include "frame_centres.h"
 #include "image_format.h"
 #include "lens_io.h"
 #include "parallel_jobs.h"
@@ -21,6 +22,8 @@ constexpr int kMostThreads = 64;
 struct RenderArguments {
     std::vector<std::string> files;  // [INPUT] OUTPUT
     std::string center, color, element, lens, plugin, settingsOut;
+    std::string centerFallback, centerPath;
+    bool verbose = false;
     bool dialog = false;  // run as an editor's first run: the flare dialog first
     double brightness = -1, scale = -1;
     bool brightnessSet = false, scaleSet = false;
@@ -31,7 +34,7 @@ struct RenderArguments {
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
-    if (!args.center.empty()) {
+    if (!args.center.empty() && !isAutoCenter(args.center)) {
         CenterOption center;
         if (!parseCenterOption(args.center, center, error)) return false;
         options.center = center;
@@ -125,6 +128,8 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     }
     RenderJob quiet = job;
     quiet.showProgress = false;
+    // The inputs in name order are frames where the centre moves over them.
+    const std::vector<CenterRequest> centers = planFrameCentres(job.center, args.files);
     // The files share the cores: each renders and encodes on its part of them.
     const int cores = coresPerParallelJob(static_cast<int>(items.size()));
     quiet.encode.threads = cores;
@@ -132,7 +137,9 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
-        return renderImageFile(quiet, item.input, item.output, item.format);
+        RenderJob frame = quiet;
+        frame.center = centers[static_cast<size_t>(i)];
+        return renderImageFile(frame, item.input, item.output, item.format);
     });
     if (failed == 0) return kExitOk;
     return fail(kExitRunFailed, std::to_string(failed) + " of " + std::to_string(items.size()) +
@@ -151,8 +158,10 @@ int runRender(const RenderArguments& args) {
         return fail(kExitUsage, "--threads must be 1 to " + std::to_string(kMostThreads) + ", not " +
                                     std::to_string(args.threads));
     job.threads = args.threads;
-    if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error))
+    if (!collectOptions(args, job.options, error) || !collectFileOptions(args, job, error) ||
+        !makeCenterRequest(args.center, args.centerFallback, args.centerPath, batch, job.center, error))
         return fail(kExitUsage, error);
+    job.verbose = args.verbose;
     job.plugin = args.plugin;
     job.dialog = args.dialog;
     job.settingsOut = args.settingsOut;
@@ -191,7 +200,16 @@ const char* const kRenderHelpFooter =
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
     "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
     "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
-    "are rendered as the filter renders them in an image editor.";
+    "are rendered as the filter renders them in an image editor.\n"
+    "--center auto finds the light on the picture as viewers show it, 8 or 16 bits alike: the brightest region "
+    "that peaks at the top of the range (96% or more, and 12% above the level 95% of the picture stays below) and "
+    "covers at most 5% of the picture, so a sun or a lamp and not a white wall or a sky. Where several compete, the "
+    "one giving the most light (area times mean brightness) wins: of two equally bright the larger. A light cut by "
+    "the frame is taken as the circle its outline fits. Without one (an evenly lit, dark, snowy or white picture) "
+    "the default centre or --center-fallback is used, said on stderr, and the run succeeds. With --output-dir the "
+    "inputs in name order are frames: the centre follows each frame's light, smoothed over the two frames on each "
+    "side, and a frame without a light (or with a stray one, far off its neighbours' track) takes the centre its "
+    "neighbours give it.";
 
 }  // namespace
 
@@ -204,7 +222,15 @@ void addRenderCommand(CLI::App& app) {
                        "a built-in dusk backdrop. With --output-dir: INPUT..., every image to filter")
         ->required()
         ->expected(1, -1);
-    render->add_option("--center", args->center, "Flare centre X,Y in pixels, or as percentages (25%,40%)");
+    render->add_option("--center", args->center,
+                       "Flare centre X,Y in pixels, or as percentages (25%,40%); or auto: on the strongest compact "
+                       "light of the picture (see below)");
+    render->add_option("--center-fallback", args->centerFallback,
+                       "With --center auto: the centre X,Y where no light is found (default: 25%,25%)");
+    render->add_option("--center-path", args->centerPath,
+                       "With --output-dir: move the centre through X1,Y1:X2,Y2[:...] (pixels or percentages) in "
+                       "even steps over the inputs, which are frames in name order");
+    render->add_flag("--verbose", args->verbose, "Say the flare centre each image was rendered with, in pixels");
     render->add_option("--brightness", args->brightness, "Global brightness in percent, 0.1 to 500 (default 100)")
         ->each([args](const std::string&) { args->brightnessSet = true; });
     render->add_option("--scale", args->scale, "Global flare size, 0.1 to 5 (default 1)")
@@ -234,7 +260,8 @@ void addRenderCommand(CLI::App& app) {
     render->formatter(std::make_shared<RenderHelpFormatter>());
     render->footer(kRenderHelpFooter);
     render->add_option("--save-settings", args->settingsOut,
-                       "After the run, write the stored settings (brightness, scale, centre, colour) to FILE as JSON");
+                       "After the run, write the stored settings (brightness, scale, centre as fractions and in "
+                       "pixels, colour) to FILE as JSON");
     render->callback([args]() {
         const int code = runRender(*args);
         if (code != kExitOk) throw CLI::RuntimeError(code);

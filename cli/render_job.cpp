@@ -17,6 +17,11 @@ namespace {
 constexpr int kNoHostWindow = 1 << 20;
 constexpr int kSettingsNotWritten = (1 << 20) + 1;
 
+// The flare centre a run stored, in pixels of its image.
+struct PixelPoint {
+    double x = 0, y = 0;
+};
+
 // "a, b and c"
 std::string listed(const std::vector<std::string>& items) {
     std::string text;
@@ -32,7 +37,7 @@ std::string listed(const std::vector<std::string>& items) {
 // showDialog is cleared, so Start renders at once as a repeated run does;
 // with it, Start shows the flare dialog first, over a window titled `title`.
 int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, HostImage& result,
-                  const std::string& title, std::string& settingsError) {
+                  const std::string& title, std::string& settingsError, PixelPoint& centerUsed) {
     PluginHost host(entry);
     host.setImage(std::move(image));
     if (job.dialog && !host.openWindow(("Beamforge - " + title).c_str())) return kNoHostWindow;
@@ -46,14 +51,17 @@ int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, 
     host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
     code = host.runFilter(false);
     bar.finish();
+    centerUsed = {static_cast<double>(parameters.centerFracX) * host.image().width,
+                  static_cast<double>(parameters.centerFracY) * host.image().height};
     if (!job.settingsOut.empty() && runWritesSettings(job.dialog, code) &&
-        !writeSettingsFile(job.settingsOut, parameters, settingsError))
+        !writeSettingsFile(job.settingsOut, parameters, host.image().width, host.image().height, settingsError))
         return kSettingsNotWritten;
     if (code == 0) result = host.takeImage();
     return code;
 }
 
-int renderPicture(const RenderJob& job, const std::string& name, const std::string& output, Picture& picture) {
+int renderPicture(const RenderJob& job, const std::string& name, const std::string& output, Picture& picture,
+                  PixelPoint& centerUsed) {
     PluginModule module = loadPluginModule(job.plugin.empty() ? defaultPluginPath() : job.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
     if (module.setRenderThreads) {
@@ -66,7 +74,7 @@ int renderPicture(const RenderJob& job, const std::string& name, const std::stri
     int code = 0;
     std::string settingsError;
     if (picture.bits == 8) {
-        code = runFilterOver(job, module.entry, hostImageOf(picture), result, output, settingsError);
+        code = runFilterOver(job, module.entry, hostImageOf(picture), result, output, settingsError, centerUsed);
         if (code == 0) takeHostImage(result, picture);
     } else {
         // 16-bit pictures: the light is rendered onto black at 8 bits and
@@ -77,7 +85,7 @@ int renderPicture(const RenderJob& job, const std::string& name, const std::stri
         black.height = picture.height;
         black.planes = 3;
         black.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
-        code = runFilterOver(job, module.entry, std::move(black), result, output, settingsError);
+        code = runFilterOver(job, module.entry, std::move(black), result, output, settingsError, centerUsed);
         if (code == 0) screenBlendLight16(result.pixels, picture);
     }
     unloadPluginModule(module);
@@ -104,11 +112,21 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     }
     turnUpright(file.picture, file.orientation);
     const std::string name = input.empty() ? "the backdrop" : input;
-    if (job.options.center && !checkCenterInside(*job.options.center, file.picture.width, file.picture.height, error))
+    RenderJob run = job;
+    CenterChoice choice;
+    if (!chooseCenter(job.center, job.options.center, file.picture, choice, error))
         return fail(kExitUsage, input.empty() ? error : input + ": " + error);
+    run.options.center = choice.center;
+    if (run.options.center && !checkCenterInside(*run.options.center, file.picture.width, file.picture.height, error))
+        return fail(kExitUsage, input.empty() ? error : input + ": " + error);
+    if (!choice.note.empty()) std::fprintf(stderr, "beamforge: %s: %s\n", name.c_str(), choice.note.c_str());
 
-    const int code = renderPicture(job, name, output, file.picture);
+    PixelPoint centerUsed;
+    const int code = renderPicture(run, name, output, file.picture, centerUsed);
     if (code != kExitOk) return code;
+    if (job.verbose)
+        std::fprintf(stderr, "beamforge: %s: flare centre %.0f,%.0f (%s)\n", name.c_str(), centerUsed.x, centerUsed.y,
+                     choice.how.c_str());
 
     std::string bytes;
     std::vector<std::string> leftOut;

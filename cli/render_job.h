@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../plugin/model/flare_records.h"
+#include "center_choice.h"
 #include "flare_options.h"
 #include "image_format.h"
 #include "image_io.h"
@@ -18,6 +19,8 @@ struct RenderJob {
     bool showProgress = true;    // the tile progress bar (off inside a batch)
     bool dialog = false;         // show the flare dialog first, as an editor's first run does
     std::string settingsOut;     // after the run, the stored settings as JSON into this file
+    CenterRequest center;        // how the centre is chosen where options.center is not given
+    bool verbose = false;        // say the centre the run used, in pixels, on stderr
 };
 
 // Flares `input` (empty: the built-in backdrop) into `output`, written as

@@ -7,9 +7,12 @@
 #include "../plugin/model/filter_parameters.h"
 
 // {"brightness", "scale", "centerFracX", "centerFracY", "flareRed",
-//  "flareGreen", "flareBlue", "showDialog", "elementCount"}
-std::string settingsJson(const FilterParameters& parameters);
-bool writeSettingsFile(const std::string& path, const FilterParameters& parameters, std::string& error);
+//  "flareGreen", "flareBlue", "showDialog", "elementCount"}, and with the
+// filtered area's size the centre in its pixels, "centerX" and "centerY"
+// (rounded to hundredths), as --center takes it again.
+std::string settingsJson(const FilterParameters& parameters, int width = 0, int height = 0);
+bool writeSettingsFile(const std::string& path, const FilterParameters& parameters, int width, int height,
+                       std::string& error);
 
 // Whether a run's settings are written at all: a flare dialog that was
 // cancelled (result 1) stored nothing, so nothing is written for it, as
