@@ -27,6 +27,23 @@ std::string listed(const std::vector<std::string>& items) {
     return text;
 }
 
+// "OUT: PNG cannot hold the IPTC data of IN; written without it", then
+// what was left out for a fault of its own: "..., and without the colour
+// profile (it is damaged: ...)".
+std::string leftOutLine(const std::string& output, const char* format, const std::string& input,
+                        const LeftOut& leftOut) {
+    std::string line = output + ": ";
+    if (!leftOut.cannotHold.empty())
+        line += std::string(format) + " cannot hold " + listed(leftOut.cannotHold) + " of " + input +
+                "; written without " + (leftOut.cannotHold.size() == 1 ? "it" : "them");
+    for (size_t i = 0; i < leftOut.dropped.size(); ++i) {
+        const LeftOut::Dropped& d = leftOut.dropped[i];
+        line += i == 0 && leftOut.cannotHold.empty() ? "written without " : ", and without ";
+        line += d.what + (i == 0 && leftOut.cannotHold.empty() ? " of " + input : std::string()) + " (" + d.why + ")";
+    }
+    return line;
+}
+
 // Runs the filter as a host would over `image`: Parameters, then the options
 // stored as the flare dialog stores them, then Start. Without the dialog
 // showDialog is cleared, so Start renders at once as a repeated run does;
@@ -110,14 +127,13 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     if (code != kExitOk) return code;
 
     std::string bytes;
-    std::vector<std::string> leftOut;
+    LeftOut leftOut;
     if (!encodeImage(file.picture, format, file.metadata.get(), job.encode, bytes, leftOut, error))
         return fail(kExitBadOutput, output + ": " + error);
-    if (!leftOut.empty())
-        std::fprintf(stderr, "beamforge: %s: %s cannot hold %s of %s; written without %s\n", output.c_str(),
-                     imageFormatName(format), listed(leftOut).c_str(), name.c_str(),
-                     leftOut.size() == 1 ? "it" : "them");
     if (!writeImageBytes(output, bytes, error)) return fail(kExitBadOutput, error);
+    // Only once the file is there: a failed write has nothing "written without".
+    if (!leftOut.empty())
+        std::fprintf(stderr, "beamforge: %s\n", leftOutLine(output, imageFormatName(format), name, leftOut).c_str());
     return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -126,9 +127,67 @@ void unpremultiply(Picture& p) {
     }
 }
 
+// What a TIFF holds, in a user's words, for a refusal.
+std::string describeTiffKind(uint16_t spp, uint16_t bits, uint16_t format, uint16_t photometric) {
+    std::string kind;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK: kind = "grey"; break;
+    case PHOTOMETRIC_RGB: kind = "RGB"; break;
+    case PHOTOMETRIC_PALETTE: kind = "palette"; break;
+    case PHOTOMETRIC_MASK: kind = "transparency-mask"; break;
+    case PHOTOMETRIC_YCBCR: kind = "YCbCr"; break;
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+    case PHOTOMETRIC_ITULAB: kind = "L*a*b*"; break;
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV: kind = "high-dynamic-range (LogLuv)"; break;
+    default: kind = "unknown-colour"; break;
+    }
+    const char* sampleKind = format == SAMPLEFORMAT_IEEEFP ? " floating-point" : format == SAMPLEFORMAT_INT ? " signed" : "";
+    return "a " + kind + " image of " + std::to_string(spp) + (spp == 1 ? " sample" : " samples") + " a pixel, " +
+           std::to_string(bits) + "-bit" + sampleKind;
+}
+
+// The kinds the fast path does not read (palettes, 1- to 4-bit pixels,
+// YCbCr, L*a*b*, ...) through libtiff's own conversion to 8-bit RGBA.
+bool decodeTiffAsRgba(TiffHandle& h, uint32_t width, uint32_t height, uint16_t spp, uint16_t bits, uint16_t format,
+                      uint16_t photometric, Picture& picture, std::string& reason) {
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(h.tiff, message)) {
+        reason = "it is " + describeTiffKind(spp, bits, format, photometric) +
+                 ", which cannot be read; convert it to 8- or 16-bit RGB first (for example with an image editor)";
+        return false;
+    }
+    const int colorSamples = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                                     photometric == PHOTOMETRIC_PALETTE
+                                 ? 1
+                                 : 3;
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+    if (!TIFFReadRGBAImageOriented(h.tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) || !h.message.empty()) {
+        reason = h.message.empty() ? "the image data cannot be decoded" : h.message;
+        return false;
+    }
+    picture.width = static_cast<int32_t>(width);
+    picture.height = static_cast<int32_t>(height);
+    picture.channels = spp > colorSamples ? 4 : 3;
+    picture.bits = 8;
+    picture.samples8.resize(raster.size() * picture.channels);
+    uint8_t* d = picture.samples8.data();
+    for (uint32_t abgr : raster) {
+        *d++ = static_cast<uint8_t>(TIFFGetR(abgr));
+        *d++ = static_cast<uint8_t>(TIFFGetG(abgr));
+        *d++ = static_cast<uint8_t>(TIFFGetB(abgr));
+        if (picture.channels == 4) *d++ = static_cast<uint8_t>(TIFFGetA(abgr));
+    }
+    // libtiff hands alpha over premultiplied; the picture keeps it plain.
+    if (picture.channels == 4) unpremultiply(picture);
+    return true;
+}
+
 }  // namespace
 
-bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) {
+bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason) {
     TiffHandle h;
     MemoryFile memory{nullptr, &file};
     h.tiff = TIFFClientOpen("input", "rm", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
@@ -136,6 +195,37 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
     if (!h.tiff) {
         reason = h.message.empty() ? "not a readable TIFF file" : h.message;
         return false;
+    }
+    // Later pages would be lost on the way, so a file of several is refused;
+    // reduced-resolution previews and masks beside the one page are not pages.
+    int pages = 1;
+    const tdir_t directories = TIFFNumberOfDirectories(h.tiff);
+    for (tdir_t d = 1; d < directories && TIFFSetDirectory(h.tiff, d); ++d) {
+        uint32_t kind = 0;
+        TIFFGetField(h.tiff, TIFFTAG_SUBFILETYPE, &kind);
+        if (!(kind & (FILETYPE_REDUCEDIMAGE | FILETYPE_MASK))) ++pages;
+    }
+    if (directories > 1 && !TIFFSetDirectory(h.tiff, 0)) {
+        reason = h.message.empty() ? "its first page cannot be read" : h.message;
+        return false;
+    }
+    if (pages > 1) {
+        reason = "it holds " + std::to_string(pages) +
+                 " pages, and only a single page can be flared into a file; split it into pages first (for "
+                 "example with tiffsplit) and flare those";
+        return false;
+    }
+    h.message.clear();
+    float xResolution = 0, yResolution = 0;
+    uint16_t resolutionUnit = RESUNIT_INCH;
+    if (TIFFGetField(h.tiff, TIFFTAG_XRESOLUTION, &xResolution) && TIFFGetField(h.tiff, TIFFTAG_YRESOLUTION, &yResolution) &&
+        xResolution > 0 && yResolution > 0 && std::isfinite(xResolution) && std::isfinite(yResolution)) {
+        TIFFGetFieldDefaulted(h.tiff, TIFFTAG_RESOLUTIONUNIT, &resolutionUnit);
+        extras.resolution.unit = resolutionUnit == RESUNIT_CENTIMETER ? Resolution::kCentimetre
+                                 : resolutionUnit == RESUNIT_NONE     ? Resolution::kNone
+                                                                      : Resolution::kInch;
+        extras.resolution.x = xResolution;
+        extras.resolution.y = yResolution;
     }
     uint32_t width = 0, height = 0;
     uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, compression = 0, format = SAMPLEFORMAT_UINT;
@@ -156,13 +246,10 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
         reason = "it is a CMYK TIFF; convert it to RGB first (for example with an image editor)";
         return false;
     }
-    if ((!grey && photometric != PHOTOMETRIC_RGB) || (bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT ||
-        spp < (grey ? 1 : 3)) {
-        reason = "only 8- and 16-bit RGB and grey TIFF images can be read (this one has " + std::to_string(spp) +
-                 " samples of " + std::to_string(bits) + " bits, photometric " + std::to_string(photometric) + ")";
-        return false;
-    }
     if (!checkPictureSize(static_cast<long>(width), static_cast<long>(height), reason)) return false;
+    if ((!grey && photometric != PHOTOMETRIC_RGB) || (bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT ||
+        spp < (grey ? 1 : 3))
+        return decodeTiffAsRgba(h, width, height, spp, bits, format, photometric, picture, reason);
     const int colorSamples = grey ? 1 : 3;
     uint16_t extraCount = 0;
     uint16_t* extraKinds = nullptr;
@@ -229,7 +316,7 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
     return true;
 }
 
-bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
+bool encodeTiff(const Picture& picture, const Resolution& resolution, std::string& out, std::string& reason) {
     TiffHandle h;
     out.clear();
     MemoryFile memory{&out, nullptr};
@@ -247,6 +334,14 @@ bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    // Baseline readers require a resolution: the input's, else 72 an inch.
+    const bool known = resolution.known();
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(known ? resolution.x : 72.0));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(known ? resolution.y : 72.0));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT,
+                 !known || resolution.unit == Resolution::kInch ? RESUNIT_INCH
+                 : resolution.unit == Resolution::kCentimetre ? RESUNIT_CENTIMETER
+                                                              : RESUNIT_NONE);
     if (picture.channels == 4) {
         const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);

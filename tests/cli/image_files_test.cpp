@@ -263,14 +263,20 @@ TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
 
 TEST(ImageFilesTest, WhatAFormatCannotHoldIsNamedInOneLine) {
     LensTestFolder folder;
-    const std::string input = folder.file("in.png"), output = folder.file("out.bmp");
+    const std::string input = folder.file("in.png");
     ASSERT_TRUE(writePngFixture(input, makeFixtureImage(kWidth, kHeight, 4, 16), makeRgbIccProfile()));
     ASSERT_TRUE(setExifTags(input, {{"Exif.Image.Make", "Corvane"}}));
-    const CommandResult run = runBeamforge({"render", input, output});
-    ASSERT_EQ(run.code, kExitOk) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    for (const char* item : {"16-bit samples", "the alpha channel", "the colour profile", "the EXIF data"})
-        EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"out.bmp", {"BMP cannot hold", "16-bit samples", "the EXIF data"}},
+        {"out.jpg", {"JPEG cannot hold", "16-bit samples", "the alpha channel"}},
+    };
+    for (const auto& [name, items] : cases) {
+        const CommandResult run = runBeamforge({"render", input, folder.file(name)});
+        ASSERT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (const char* item : items) EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
+        EXPECT_EQ(run.err.find("the colour profile"), std::string::npos) << "both hold it: " << run.err;
+    }
 }
 
 TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
