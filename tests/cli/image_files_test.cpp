@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <tiffio.h>
+
 #include "cli/exit_codes.h"
 #include "cli/image_io.h"
 #include "tests/cli/command_runner.h"
@@ -295,6 +297,21 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     std::vector<uint8_t> tiff = readBytes(folder.file("whole.tif"));
     writeBytes(folder.file("short.tif"), std::vector<uint8_t>(tiff.begin(), tiff.begin() + tiff.size() / 3));
     writeBytes(folder.file("text.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    // Two pages (as tiffcp joins files), and floating-point samples.
+    ASSERT_EQ(std::system(("tiffcp '" + folder.file("whole.tif") + "' '" + folder.file("whole.tif") + "' '" +
+                           folder.file("pages.tif") + "'").c_str()), 0);
+    {
+        TIFF* t = TIFFOpen(folder.file("float.tif").c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16), TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32), TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        const std::vector<float> row(16, 0.5f);
+        for (uint32_t y = 0; y < 8; ++y) TIFFWriteScanline(t, const_cast<float*>(row.data()), y, 0);
+        TIFFClose(t);
+    }
+    std::filesystem::create_directory(folder.file("folder"));
 
     struct Case {
         std::vector<std::string> args;
@@ -312,6 +329,10 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
         {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
+        {{"render", folder.file("pages.tif"), out + ".tif"}, kExitBadInput, "it holds 2 pages"},
+        {{"render", folder.file("float.tif"), out + ".png"}, kExitBadInput, "32-bit floating-point"},
+        {{"render", good, folder.file("folder")}, kExitUsage, "is a folder; name the output file in it, or write into it with --output-dir"},
+        {{"render", "--center", "241,10", good, out + ".png"}, kExitUsage, "X from 0 to 240 and Y from 0 to 160 pixels, both edges included"},
     };
     const std::vector<std::string> before = folder.entries();
     for (const Case& c : cases) {
@@ -321,6 +342,44 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
     }
+}
+
+TEST(ImageFilesTest, MessagesSayWhatHappened) {
+    LensTestFolder folder;
+    const std::string deep = folder.file("deep.png"), broken = folder.file("broken.jpg");
+    ASSERT_TRUE(writePngFixture(deep, makeFixtureImage(kWidth, kHeight, 3, 16), {}));
+    writeBytes(broken, {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});
+    std::filesystem::create_directory(folder.file("photos"));
+    ASSERT_EQ(std::system(("convert-im6.q16 -size 32x16 gradient:red-blue -type palette '" + folder.file("palette.tif") +
+                           "'").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+        const char* neverSays;
+    };
+    const Case cases[] = {
+        {{"render", "--output-dir", folder.file("out"), broken}, kExitRunFailed, "the file failed (see above); nothing was written",
+         "others"},
+        {{"render", "--output-dir", folder.file("out"), folder.file("photos"), deep}, kExitRunFailed,
+         "photos is a folder, not an image", "unknown image type"},
+        {{"render", "--quality", "80", deep, folder.file("q.png")}, kExitOk,
+         "--quality sets how JPEG files are written; " + folder.file("q.png") + " is written as PNG, so it has no effect", ""},
+        // The write fails: nothing is said to be written.
+        {{"render", deep, folder.file("missing/out.bmp")}, kExitBadOutput, "cannot write", "written without"},
+        {{"render", folder.file("palette.tif"), folder.file("palette.png")}, kExitOk, "", "cannot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandResult run = runBeamforge(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        if (*c.neverSays) EXPECT_EQ(run.err.find(c.neverSays), std::string::npos) << run.err;
+    }
+    // The palette TIFF reads as its colours: the left end red, the right blue.
+    const Picture palette = readBack(folder.file("palette.png"));
+    EXPECT_GT(sampleAt(palette, 31, 15, 2), 200u);
+    EXPECT_LT(sampleAt(palette, 31, 15, 0), 60u);
 }
 
 }  // namespace
