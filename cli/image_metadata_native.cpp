@@ -1,8 +1,11 @@
 #include "image_metadata_native.h"
 
+#include "extended_xmp_native.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -83,6 +86,7 @@ std::shared_ptr<ImageMetadata> readImageMetadata(const std::string& file, ImageF
         }
         if (format == ImageFormat::kJpeg && !image->comment().empty())
             metadata->extras.text.push_back({"Comment", image->comment()});
+        if (format == ImageFormat::kJpeg) mergeExtendedXmp(file, metadata->xmp);
     } catch (const std::exception&) {
         return nullptr;  // the pixels are still read; the metadata is left out
     }
@@ -198,16 +202,19 @@ std::vector<std::string> moveTextIntoXmp(ImageMetadata& m, bool keepComment) {
         {"Creation Time", "Xmp.xmp.CreateDate", kDate}, {"Software", "Xmp.xmp.CreatorTool", kText},
         {"Disclaimer", "Xmp.xmpRights.UsageTerms", kLangAlt}, {"Comment", "Xmp.exif.UserComment", kLangAlt},
     };
+    // Keywords in any letter case: ImageMagick writes "comment".
+    const auto sameWord = [](const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; };
     std::vector<std::string> noPlace;
     std::vector<TextEntry> kept;
     for (TextEntry& entry : m.extras.text) {
-        if (keepComment && entry.keyword == "Comment") {
-            if (kept.empty()) kept.push_back(std::move(entry));
+        if (keepComment && sameWord(entry.keyword, "Comment")) {
+            if (kept.empty()) kept.push_back({"Comment", std::move(entry.text)});
+            else noPlace.push_back(entry.keyword);  // a JPEG keeps one comment
             continue;
         }
         const Place* place = nullptr;
         for (const Place& p : kPlaces)
-            if (entry.keyword == p.keyword) place = &p;
+            if (sameWord(entry.keyword, p.keyword)) place = &p;
         std::string value = entry.text;
         if (place && place->kind == kDate) value = isoDateOf(entry.text);
         if (!place || value.empty()) {
@@ -274,8 +281,11 @@ bool addMetadataWithExiv2(std::string& encoded, const ImageMetadata& metadata, s
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.data()),
                                                                 static_cast<long>(encoded.size()));
+        const bool jpeg = image->imageType() == Exiv2::ImageType::jpeg;
         image->setExifData(metadata.exif);
-        image->setXmpData(metadata.xmp);
+        Exiv2::XmpData main = metadata.xmp;
+        const std::string extension = jpeg ? splitExtendedXmp(main) : std::string();
+        image->setXmpData(main);
         image->setIptcData(metadata.iptc);
         for (const TextEntry& entry : metadata.extras.text)
             if (entry.keyword == "Comment") image->setComment(entry.text);
@@ -290,6 +300,7 @@ bool addMetadataWithExiv2(std::string& encoded, const ImageMetadata& metadata, s
         const long got = io.read(reinterpret_cast<Exiv2::byte*>(&encoded[0]), static_cast<long>(encoded.size()));
         io.close();
         if (got != static_cast<long>(encoded.size())) throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        insertExtendedXmp(encoded, extension);
     } catch (const std::exception& e) {
         error = std::string("exiv2 cannot add the metadata: ") + e.what();
         return false;

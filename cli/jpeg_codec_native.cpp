@@ -134,7 +134,12 @@ bool encodeJpeg(const Picture& picture, int quality, const FileExtras& extras, s
     info.comp_info[0].h_samp_factor = std::clamp(extras.chromaAcross, 1, 4);
     info.comp_info[0].v_samp_factor = std::clamp(extras.chromaDown, 1, 4);
     for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    const Resolution& r = extras.resolution;
+    Resolution r = extras.resolution;
+    // 300 an inch stored as 118.11 a centimetre is written as 300 an inch,
+    // as JFIF keeps whole numbers only.
+    if (r.unit == Resolution::kCentimetre && std::abs(r.x * 2.54 - std::round(r.x * 2.54)) < 0.05 &&
+        std::abs(r.y * 2.54 - std::round(r.y * 2.54)) < 0.05)
+        r.unit = Resolution::kInch, r.x = std::round(r.x * 2.54), r.y = std::round(r.y * 2.54);
     if (r.known()) {
         // JFIF holds whole numbers up to 65535 per inch or centimetre.
         const double scale = std::max({1.0, r.x / 65535.0, r.y / 65535.0});

@@ -284,7 +284,8 @@ bool encodePng(const Picture& picture, int threads, const PngExtras& extras, std
         texts.push_back(xmp);
     }
     // Plain ASCII as tEXt (zTXt when long), anything else as UTF-8 iTXt.
-    for (const TextEntry& entry : extras.text ? *extras.text : std::vector<TextEntry>{}) {
+    const std::vector<TextEntry> none;
+    for (const TextEntry& entry : extras.text ? *extras.text : none) {
         if (entry.keyword.empty() || entry.keyword.size() > 79) continue;
         png_text t = {};
         t.key = const_cast<char*>(entry.keyword.c_str());

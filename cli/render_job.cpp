@@ -33,9 +33,13 @@ std::string listed(const std::vector<std::string>& items) {
 std::string leftOutLine(const std::string& output, const char* format, const std::string& input,
                         const LeftOut& leftOut) {
     std::string line = output + ": ";
-    if (!leftOut.cannotHold.empty())
+    if (!leftOut.cannotHold.empty()) {
+        const std::string& first = leftOut.cannotHold.front();
+        const bool plural = leftOut.cannotHold.size() > 1 || first.rfind("the texts ", 0) == 0 ||
+                            first.rfind("16-bit samples", 0) == 0;
         line += std::string(format) + " cannot hold " + listed(leftOut.cannotHold) + " of " + input +
-                "; written without " + (leftOut.cannotHold.size() == 1 ? "it" : "them");
+                "; written without " + (plural ? "them" : "it");
+    }
     for (size_t i = 0; i < leftOut.dropped.size(); ++i) {
         const LeftOut::Dropped& d = leftOut.dropped[i];
         line += i == 0 && leftOut.cannotHold.empty() ? "written without " : ", and without ";

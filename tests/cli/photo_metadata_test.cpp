@@ -195,4 +195,60 @@ TEST(PhotoMetadata, JpegChromaSamplingFollowsTheInputTheQualityOrTheOption) {
     EXPECT_NE(bad.err.find("--subsampling"), std::string::npos) << bad.err;
 }
 
+// A JPEG whose XMP goes on in two extension segments, as Photoshop and
+// phone cameras write it; the main packet points to them by `guid`.
+std::vector<uint8_t> jpegWithExtendedXmp(const std::string& path, const std::string& guid, const std::string& history) {
+    EXPECT_TRUE(writeInput(path, {}));
+    EXPECT_TRUE(setXmpAndIptc(path, {{"Xmp.dc.subject", "lens flare"}, {"Xmp.xmpNote.HasExtendedXMP", guid}}, {}));
+    const std::string extension =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" photoshop:History=\"" +
+        history + "\"/></rdf:RDF></x:xmpmeta>";
+    std::vector<uint8_t> jpeg = readBytes(path);
+    std::vector<uint8_t> segments;
+    const size_t half = extension.size() / 2;
+    for (size_t offset : {size_t(0), half}) {
+        const size_t size = offset == 0 ? half : extension.size() - half;
+        const std::string header = std::string("http://ns.adobe.com/xmp/extension/") + '\0' + guid;
+        const size_t length = 2 + header.size() + 8 + size;
+        segments.insert(segments.end(), {0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length)});
+        segments.insert(segments.end(), header.begin(), header.end());
+        for (uint32_t v : {uint32_t(extension.size()), uint32_t(offset)})
+            for (int shift = 24; shift >= 0; shift -= 8) segments.push_back(uint8_t(v >> shift));
+        segments.insert(segments.end(), extension.begin() + offset, extension.begin() + offset + size);
+    }
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
+    writeBytes(path, jpeg);
+    return jpeg;
+}
+
+TEST(PhotoMetadata, ExtendedXmpIsKeptWholeInEveryType) {
+    LensTestFolder folder;
+    // Larger than one JPEG segment holds.
+    std::string history;
+    for (int i = 0; history.size() < 90000; ++i) history += "step " + std::to_string(i) + " brightened; ";
+    const std::string input = folder.file("extended.jpg");
+    jpegWithExtendedXmp(input, "0123456789ABCDEF0123456789ABCDEF", history);
+    for (const char* out : {"out.png", "out.tif", "out.jpg"}) {
+        SCOPED_TRACE(out);
+        const CommandResult run = runBeamforge({"render", input, folder.file(out)});
+        ASSERT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_EQ(run.err, "");
+        // Read back by the command itself, which joins a JPEG's extension again.
+        const std::string again = folder.file(std::string("again-") + out + ".png");
+        ASSERT_EQ(runBeamforge({"render", folder.file(out), again}).code, kExitOk);
+        FoundMetadata found = readMetadataWithExiv2(again);
+        EXPECT_EQ(found.xmp["Xmp.photoshop.History"], history);
+        EXPECT_EQ(found.xmp["Xmp.dc.subject"], "lens flare");
+        EXPECT_EQ(found.xmp.count("Xmp.xmpNote.HasExtendedXMP"), 0u) << "a pointer to nothing";
+    }
+    // The JPEG's own main packet fits its segment and points to the rest by
+    // the digest of the rest.
+    FoundMetadata main = readMetadataWithExiv2(folder.file("out.jpg"));
+    EXPECT_EQ(main.xmp["Xmp.dc.subject"], "lens flare");
+    EXPECT_EQ(main.xmp.count("Xmp.photoshop.History"), 0u);
+    EXPECT_EQ(main.xmp["Xmp.xmpNote.HasExtendedXMP"].size(), 32u);
+    EXPECT_NE(main.xmp["Xmp.xmpNote.HasExtendedXMP"], "0123456789ABCDEF0123456789ABCDEF");
+}
+
 }  // namespace
