@@ -35,7 +35,9 @@ struct FileExtras {
 
 bool decodePng(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason);
 bool decodeJpeg(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason);
-bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason);
+// Every page of a multi-page TIFF: the first into `picture`, the others into `laterPages`.
+bool decodeTiff(const std::string& file, Picture& picture, std::vector<Picture>& laterPages, FileExtras& extras,
+                std::string& reason);
 bool decodeBmp(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason);
 
 // PNG and TIFF keep 16 bits; JPEG and BMP take 8-bit pictures. BMP keeps
@@ -54,7 +56,8 @@ struct PngExtras {
 bool encodePng(const Picture& picture, int threads, const PngExtras& extras, std::string& out, std::string& reason);
 // `extras.chromaAcross`/`chromaDown` choose the chroma sampling (1, 1: 4:4:4).
 bool encodeJpeg(const Picture& picture, int quality, const FileExtras& extras, std::string& out, std::string& reason);
-bool encodeTiff(const Picture& picture, const Resolution& resolution, std::string& out, std::string& reason);
+bool encodeTiff(const Picture& picture, const std::vector<Picture>& laterPages, const Resolution& resolution,
+                std::string& out, std::string& reason);
 bool encodeBmp(const Picture& picture, const Resolution& resolution, const std::vector<uint8_t>& icc,
                std::string& out, std::string& reason);
 

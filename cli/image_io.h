@@ -17,6 +17,7 @@ struct ImageMetadata;
 
 struct ImageFile {
     Picture picture;
+    std::vector<Picture> laterPages;  // a multi-page file's pages after the first
     std::shared_ptr<ImageMetadata> metadata;  // null when the file has none (or the build reads none)
     int orientation = 1;                      // EXIF orientation, 1 to 8
 };
@@ -25,6 +26,9 @@ struct EncodeSettings {
     int jpegQuality = 92;  // 1..100
     ChromaSampling chroma = ChromaSampling::kAuto;
     int threads = 0;       // for the encoders that split their work; 0: all cores
+    // A multi-page input's pages after the first, flared alike: TIFF writes
+    // them, the other formats name them as left out.
+    const std::vector<Picture>* laterPages = nullptr;
 };
 
 // Whether this build writes (and reads) the format.

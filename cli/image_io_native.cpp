@@ -53,11 +53,12 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     std::string reason;
     bool ok = false;
     file.picture = Picture{};
+    file.laterPages.clear();
     FileExtras extras;
     switch (*format) {
     case ImageFormat::kPng: ok = decodePng(bytes, file.picture, extras, reason); break;
     case ImageFormat::kJpeg: ok = decodeJpeg(bytes, file.picture, extras, reason); break;
-    case ImageFormat::kTiff: ok = decodeTiff(bytes, file.picture, extras, reason); break;
+    case ImageFormat::kTiff: ok = decodeTiff(bytes, file.picture, file.laterPages, extras, reason); break;
     case ImageFormat::kBmp: ok = decodeBmp(bytes, file.picture, extras, reason); break;
     }
     if (!ok) {
@@ -166,6 +167,11 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
         if (!noPlace.empty())
             leftOut.cannotHold.push_back(std::string(noPlace.size() == 1 ? "the text " : "the texts ") + listedInQuotes(noPlace));
     }
+    const size_t laterPages = settings.laterPages ? settings.laterPages->size() : 0;
+    if (laterPages > 0 && format != ImageFormat::kTiff)
+        leftOut.cannotHold.push_back(laterPages == 1   ? std::string("page 2")
+                                     : laterPages == 2 ? std::string("pages 2 and 3")
+                                                       : "pages 2 to " + std::to_string(laterPages + 1));
     std::string reason;
     bool ok = false;
     switch (format) {
@@ -192,7 +198,11 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
         ok = encodeJpeg(*picture, settings.jpegQuality, jpeg, bytes, reason);
         break;
     }
-    case ImageFormat::kTiff: ok = encodeTiff(*picture, out.extras.resolution, bytes, reason); break;
+    case ImageFormat::kTiff: {
+        const std::vector<Picture> none;
+        ok = encodeTiff(*picture, settings.laterPages ? *settings.laterPages : none, out.extras.resolution, bytes, reason);
+        break;
+    }
     case ImageFormat::kBmp:
         if (!out.exif.empty()) leftOut.cannotHold.push_back("the EXIF data");
         if (!out.xmp.empty()) leftOut.cannotHold.push_back("the XMP data");

@@ -36,7 +36,7 @@ std::string leftOutLine(const std::string& output, const char* format, const std
     if (!leftOut.cannotHold.empty()) {
         const std::string& first = leftOut.cannotHold.front();
         const bool plural = leftOut.cannotHold.size() > 1 || first.rfind("the texts ", 0) == 0 ||
-                            first.rfind("16-bit samples", 0) == 0;
+                            first.rfind("16-bit samples", 0) == 0 || first.rfind("pages ", 0) == 0;
         line += std::string(format) + " cannot hold " + listed(leftOut.cannotHold) + " of " + input +
                 "; written without " + (plural ? "them" : "it");
     }
@@ -127,12 +127,26 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     if (job.options.center && !checkCenterInside(*job.options.center, file.picture.width, file.picture.height, error))
         return fail(kExitUsage, input.empty() ? error : input + ": " + error);
 
-    const int code = renderPicture(job, name, output, file.picture);
+    int code = renderPicture(job, name, output, file.picture);
     if (code != kExitOk) return code;
+    // A multi-page TIFF: every page with the same settings, the centre
+    // placed on each as on the first. Only TIFF can hold them.
+    EncodeSettings encode = job.encode;
+    if (format == ImageFormat::kTiff) {
+        for (size_t i = 0; i < file.laterPages.size(); ++i) {
+            Picture& page = file.laterPages[i];
+            const std::string pageName = name + " (page " + std::to_string(i + 2) + ")";
+            if (job.options.center && !checkCenterInside(*job.options.center, page.width, page.height, error))
+                return fail(kExitUsage, pageName + ": " + error);
+            code = renderPicture(job, pageName, output, page);
+            if (code != kExitOk) return code;
+        }
+    }
+    encode.laterPages = &file.laterPages;
 
     std::string bytes;
     LeftOut leftOut;
-    if (!encodeImage(file.picture, format, file.metadata.get(), job.encode, bytes, leftOut, error))
+    if (!encodeImage(file.picture, format, file.metadata.get(), encode, bytes, leftOut, error))
         return fail(kExitBadOutput, output + ": " + error);
     if (!writeImageBytes(output, bytes, error)) return fail(kExitBadOutput, error);
     // Only once the file is there: a failed write has nothing "written without".

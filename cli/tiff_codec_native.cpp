@@ -185,9 +185,12 @@ bool decodeTiffAsRgba(TiffHandle& h, uint32_t width, uint32_t height, uint16_t s
     return true;
 }
 
+bool decodeDirectory(TiffHandle& h, Picture& picture, std::string& reason);
+
 }  // namespace
 
-bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason) {
+bool decodeTiff(const std::string& file, Picture& picture, std::vector<Picture>& laterPages, FileExtras& extras,
+                std::string& reason) {
     TiffHandle h;
     MemoryFile memory{nullptr, &file};
     h.tiff = TIFFClientOpen("input", "rm", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
@@ -196,26 +199,7 @@ bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, s
         reason = h.message.empty() ? "not a readable TIFF file" : h.message;
         return false;
     }
-    // Later pages would be lost on the way, so a file of several is refused;
-    // reduced-resolution previews and masks beside the one page are not pages.
-    int pages = 1;
-    const tdir_t directories = TIFFNumberOfDirectories(h.tiff);
-    for (tdir_t d = 1; d < directories && TIFFSetDirectory(h.tiff, d); ++d) {
-        uint32_t kind = 0;
-        TIFFGetField(h.tiff, TIFFTAG_SUBFILETYPE, &kind);
-        if (!(kind & (FILETYPE_REDUCEDIMAGE | FILETYPE_MASK))) ++pages;
-    }
-    if (directories > 1 && !TIFFSetDirectory(h.tiff, 0)) {
-        reason = h.message.empty() ? "its first page cannot be read" : h.message;
-        return false;
-    }
-    if (pages > 1) {
-        reason = "it holds " + std::to_string(pages) +
-                 " pages, and only a single page can be flared into a file; split it into pages first (for "
-                 "example with tiffsplit) and flare those";
-        return false;
-    }
-    h.message.clear();
+    if (!decodeDirectory(h, picture, reason)) return false;
     float xResolution = 0, yResolution = 0;
     uint16_t resolutionUnit = RESUNIT_INCH;
     if (TIFFGetField(h.tiff, TIFFTAG_XRESOLUTION, &xResolution) && TIFFGetField(h.tiff, TIFFTAG_YRESOLUTION, &yResolution) &&
@@ -227,6 +211,35 @@ bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, s
         extras.resolution.x = xResolution;
         extras.resolution.y = yResolution;
     }
+    // Every page after the first, each at its own size; reduced-resolution
+    // previews and transparency masks beside the pages are not pages.
+    laterPages.clear();
+    const tdir_t directories = TIFFNumberOfDirectories(h.tiff);
+    for (tdir_t d = 1; d < directories; ++d) {
+        if (!TIFFSetDirectory(h.tiff, d)) {
+            reason = "page " + std::to_string(laterPages.size() + 2) + " cannot be read" +
+                     (h.message.empty() ? std::string() : " (" + h.message + ")");
+            return false;
+        }
+        uint32_t kind = 0;
+        TIFFGetField(h.tiff, TIFFTAG_SUBFILETYPE, &kind);
+        if (kind & (FILETYPE_REDUCEDIMAGE | FILETYPE_MASK)) continue;
+        Picture page;
+        std::string pageReason;
+        if (!decodeDirectory(h, page, pageReason)) {
+            reason = "page " + std::to_string(laterPages.size() + 2) + ": " + pageReason;
+            return false;
+        }
+        laterPages.push_back(std::move(page));
+    }
+    return true;
+}
+
+namespace {
+
+// The picture of the directory libtiff is at.
+bool decodeDirectory(TiffHandle& h, Picture& picture, std::string& reason) {
+    h.message.clear();
     uint32_t width = 0, height = 0;
     uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, compression = 0, format = SAMPLEFORMAT_UINT;
     TIFFGetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width);
@@ -316,17 +329,18 @@ bool decodeTiff(const std::string& file, Picture& picture, FileExtras& extras, s
     return true;
 }
 
-bool encodeTiff(const Picture& picture, const Resolution& resolution, std::string& out, std::string& reason) {
-    TiffHandle h;
-    out.clear();
-    MemoryFile memory{&out, nullptr};
-    h.tiff = TIFFClientOpen("output", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
-                            mapNothing, unmapNothing);
-    if (!h.tiff) {
-        reason = h.message.empty() ? "libtiff cannot start a file" : h.message;
-        return false;
-    }
+}  // namespace
+
+namespace {
+
+// One page into the directory libtiff is at.
+bool writePage(TiffHandle& h, const Picture& picture, const Resolution& resolution, int page, int pages,
+               std::string& reason) {
     TIFF* t = h.tiff;
+    if (pages > 1) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
+    }
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(picture.bits));
@@ -368,7 +382,31 @@ bool encodeTiff(const Picture& picture, const Resolution& resolution, std::strin
             return false;
         }
     }
-    TIFFClose(t);
+    return true;
+}
+
+}  // namespace
+
+bool encodeTiff(const Picture& picture, const std::vector<Picture>& laterPages, const Resolution& resolution,
+                std::string& out, std::string& reason) {
+    TiffHandle h;
+    out.clear();
+    MemoryFile memory{&out, nullptr};
+    h.tiff = TIFFClientOpen("output", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
+                            mapNothing, unmapNothing);
+    if (!h.tiff) {
+        reason = h.message.empty() ? "libtiff cannot start a file" : h.message;
+        return false;
+    }
+    const int pages = 1 + static_cast<int>(laterPages.size());
+    for (int page = 0; page < pages; ++page) {
+        if (!writePage(h, page == 0 ? picture : laterPages[page - 1], resolution, page, pages, reason)) return false;
+        if (page + 1 < pages && !TIFFWriteDirectory(h.tiff)) {
+            reason = h.message.empty() ? "libtiff cannot end a page" : h.message;
+            return false;
+        }
+    }
+    TIFFClose(h.tiff);
     h.tiff = nullptr;
     if (!h.message.empty()) {
         reason = h.message;

@@ -297,9 +297,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     std::vector<uint8_t> tiff = readBytes(folder.file("whole.tif"));
     writeBytes(folder.file("short.tif"), std::vector<uint8_t>(tiff.begin(), tiff.begin() + tiff.size() / 3));
     writeBytes(folder.file("text.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
-    // Two pages (as tiffcp joins files), and floating-point samples.
-    ASSERT_EQ(std::system(("tiffcp '" + folder.file("whole.tif") + "' '" + folder.file("whole.tif") + "' '" +
-                           folder.file("pages.tif") + "'").c_str()), 0);
+    // Floating-point samples.
     {
         TIFF* t = TIFFOpen(folder.file("float.tif").c_str(), "w");
         ASSERT_NE(t, nullptr);
@@ -329,7 +327,6 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
         {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
-        {{"render", folder.file("pages.tif"), out + ".tif"}, kExitBadInput, "it holds 2 pages"},
         {{"render", folder.file("float.tif"), out + ".png"}, kExitBadInput, "32-bit floating-point"},
         {{"render", good, folder.file("folder")}, kExitUsage, "is a folder; name the output file in it, or write into it with --output-dir"},
         {{"render", "--center", "241,10", good, out + ".png"}, kExitUsage, "X from 0 to 240 and Y from 0 to 160 pixels, both edges included"},
@@ -380,6 +377,45 @@ TEST(ImageFilesTest, MessagesSayWhatHappened) {
     const Picture palette = readBack(folder.file("palette.png"));
     EXPECT_GT(sampleAt(palette, 31, 15, 2), 200u);
     EXPECT_LT(sampleAt(palette, 31, 15, 0), 60u);
+}
+
+TEST(ImageFilesTest, EveryPageOfAMultiPageTiffIsFlared) {
+    LensTestFolder folder;
+    // Two pages of other sizes, dark, joined as tiffcp joins files.
+    const std::string first = folder.file("first.tif"), second = folder.file("second.tif"), both = folder.file("both.tif");
+    ASSERT_TRUE(writeTiffFixture(first, makeFlatImage(kWidth, kHeight, 3, 8, 10), {}));
+    ASSERT_TRUE(writeTiffFixture(second, makeFlatImage(kHeight, kWidth, 3, 16, 2560), {}));
+    ASSERT_EQ(std::system(("tiffcp '" + first + "' '" + second + "' '" + both + "'").c_str()), 0);
+
+    const std::string output = folder.file("flared.tif");
+    const CommandResult run = runBeamforge({"render", "--center", "25%,75%", both, output});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    TIFF* t = TIFFOpen(output.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(TIFFNumberOfDirectories(t), 2);
+    TIFFClose(t);
+    // Each page, split out again, is lit at the centre's place on it, and keeps its depth.
+    ASSERT_EQ(std::system(("tiffsplit '" + output + "' '" + folder.file("page-") + "'").c_str()), 0);
+    const char* const pages[] = {"page-aaa.tif", "page-aab.tif"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(pages[i]);
+        const Picture page = readBack(folder.file(pages[i]));
+        ASSERT_EQ(page.width, i == 0 ? kWidth : kHeight);
+        EXPECT_EQ(page.bits, i == 0 ? 8 : 16);
+        const Brightest top = brightestPoint(page);
+        EXPECT_NEAR(top.x, 0.25 * page.width, page.width * 0.05);
+        EXPECT_NEAR(top.y, 0.75 * page.height, page.height * 0.05);
+    }
+
+    // A type of one page names the others; a centre off a page writes nothing.
+    const CommandResult png = runBeamforge({"render", both, folder.file("one.png")});
+    ASSERT_EQ(png.code, kExitOk) << png.err;
+    EXPECT_NE(png.err.find("PNG cannot hold page 2 of " + both), std::string::npos) << png.err;
+    const CommandResult off = runBeamforge({"render", "--center", "200,10", both, folder.file("off.tif")});
+    EXPECT_EQ(off.code, kExitUsage);
+    EXPECT_NE(off.err.find("(page 2)"), std::string::npos) << off.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("off.tif")));
 }
 
 }  // namespace
