@@ -223,9 +223,10 @@ public:
 
 const char* const kRenderHelpFooter =
     "Images: PNG (8 and 16 bits, grey, RGB, alpha), JPEG (baseline and progressive, grey and RGB), TIFF (8 and 16 "
-    "bits, RGB and grey, alpha) and BMP are read; the output's type follows its extension.\n"
-    "A photo's colour profile and its EXIF, XMP and IPTC data are written to the output wherever its type can hold "
-    "them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
+    "bits, RGB and grey, alpha, palette; every page of a multi-page file) and BMP (every kind in use) are read; the "
+    "output's type follows its extension.\n"
+    "A photo's colour profile, its EXIF, XMP and IPTC data, resolution and texts are written to the output wherever "
+    "its type can hold them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
     "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
     "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
