@@ -65,7 +65,7 @@ struct Layout {
     int bits = 0;
     uint32_t compression = kRgb;
     Channel red, green, blue, alpha;
-    bool bitFields = false;  // the masks above are used (else the palette, or plain 24 bits)
+    bool bitFields = false;        // the masks above are used (else the palette, or plain 24 bits)
     std::vector<uint8_t> palette;  // RGB triples
     size_t dataOffset = 0;
 };
@@ -95,7 +95,8 @@ bool readLayout(const Bytes& b, Layout& layout, FileExtras& extras, std::string&
         if (headerSize >= 20) layout.compression = b.u32(h + 16);
         if (headerSize >= 36) clrUsed = b.u32(h + 32);
         if (headerSize >= 32) {
-            const int32_t xPerMetre = static_cast<int32_t>(b.u32(h + 24)), yPerMetre = static_cast<int32_t>(b.u32(h + 28));
+            const int32_t xPerMetre = static_cast<int32_t>(b.u32(h + 24)),
+                          yPerMetre = static_cast<int32_t>(b.u32(h + 28));
             if (xPerMetre > 0 && yPerMetre > 0) {
                 extras.resolution.unit = Resolution::kCentimetre;
                 extras.resolution.x = xPerMetre / 100.0;
@@ -106,8 +107,9 @@ bool readLayout(const Bytes& b, Layout& layout, FileExtras& extras, std::string&
     const bool os2v2 = !core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
                        headerSize != 124 && headerSize <= 64;
     if (os2v2 && (layout.compression == 3 || layout.compression == 4))
-        return fail(reason, "it is an OS/2 BMP with Huffman or 24-bit RLE compression, which cannot be read; "
-                            "convert it to another type first (for example with an image editor)");
+        return fail(reason,
+                    "it is an OS/2 BMP with Huffman or 24-bit RLE compression, which cannot be read; "
+                    "convert it to another type first (for example with an image editor)");
     if (height < 0) {
         layout.topDown = true;
         height = -height;
@@ -119,12 +121,13 @@ bool readLayout(const Bytes& b, Layout& layout, FileExtras& extras, std::string&
     const uint32_t c = layout.compression;
     const int bits = layout.bits;
     if (c == kJpeg || c == kPng)
-        return fail(reason, "it holds a JPEG or PNG picture inside, as only printers use; save it as a plain BMP, "
-                            "JPEG or PNG first");
-    const bool supported = (c == kRgb && (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 ||
-                                          bits == 24 || bits == 32)) ||
-                           (c == kRle8 && bits == 8) || (c == kRle4 && bits == 4) ||
-                           ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32));
+        return fail(reason,
+                    "it holds a JPEG or PNG picture inside, as only printers use; save it as a plain BMP, "
+                    "JPEG or PNG first");
+    const bool supported =
+        (c == kRgb && (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+        (c == kRle8 && bits == 8) || (c == kRle4 && bits == 4) ||
+        ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32));
     if (!supported) {
         reason = "it has " + std::to_string(bits) + "-bit pixels with compression " + std::to_string(c) +
                  ", which is no BMP kind in use; the file is probably damaged";
@@ -196,10 +199,12 @@ struct Canvas {
         const size_t i = (static_cast<size_t>(row) * picture.width + x) * 4;
         if (wide) {
             uint16_t* s = picture.samples16.data() + i;
-            s[0] = static_cast<uint16_t>(r), s[1] = static_cast<uint16_t>(g), s[2] = static_cast<uint16_t>(b), s[3] = static_cast<uint16_t>(a);
+            s[0] = static_cast<uint16_t>(r), s[1] = static_cast<uint16_t>(g), s[2] = static_cast<uint16_t>(b),
+            s[3] = static_cast<uint16_t>(a);
         } else {
             uint8_t* s = picture.samples8.data() + i;
-            s[0] = static_cast<uint8_t>(r), s[1] = static_cast<uint8_t>(g), s[2] = static_cast<uint8_t>(b), s[3] = static_cast<uint8_t>(a);
+            s[0] = static_cast<uint8_t>(r), s[1] = static_cast<uint8_t>(g), s[2] = static_cast<uint8_t>(b),
+            s[3] = static_cast<uint8_t>(a);
         }
     }
 };
@@ -261,7 +266,8 @@ bool decodeRle(const Bytes& b, const Layout& layout, Canvas& canvas, std::string
         const uint32_t count = b.data[at], value = b.data[at + 1];
         at += 2;
         if (count > 0) {
-            for (uint32_t i = 0; i < count && x < layout.width; ++i) put(four ? (i % 2 ? value & 15 : value >> 4) : value);
+            for (uint32_t i = 0; i < count && x < layout.width; ++i)
+                put(four ? (i % 2 ? value & 15 : value >> 4) : value);
         } else if (value == 0) {
             x = 0, ++y;
         } else if (value == 1) {
@@ -314,8 +320,10 @@ bool decodeBmp(const std::string& file, Picture& picture, FileExtras& extras, st
     picture.channels = 4;
     picture.bits = wide ? 16 : 8;
     const size_t samples = static_cast<size_t>(layout.width) * layout.height * 4;
-    if (wide) picture.samples16.assign(samples, 0);
-    else picture.samples8.assign(samples, 0);
+    if (wide)
+        picture.samples16.assign(samples, 0);
+    else
+        picture.samples8.assign(samples, 0);
     Canvas canvas{picture, wide};
     if (rle && !decodeRle(b, layout, canvas, reason)) return false;
     if (!rle) decodeRows(b, layout, canvas);
@@ -334,24 +342,28 @@ bool decodeBmp(const std::string& file, Picture& picture, FileExtras& extras, st
     if (allOpaque || (allClear && !rle)) {
         for (size_t i = 0; i < pixels; ++i)
             for (int c = 0; c < 3; ++c) {
-                if (wide) picture.samples16[i * 3 + c] = picture.samples16[i * 4 + c];
-                else picture.samples8[i * 3 + c] = picture.samples8[i * 4 + c];
+                if (wide)
+                    picture.samples16[i * 3 + c] = picture.samples16[i * 4 + c];
+                else
+                    picture.samples8[i * 3 + c] = picture.samples8[i * 4 + c];
             }
-        if (wide) picture.samples16.resize(pixels * 3);
-        else picture.samples8.resize(pixels * 3);
+        if (wide)
+            picture.samples16.resize(pixels * 3);
+        else
+            picture.samples8.resize(pixels * 3);
         picture.channels = 3;
     }
     return true;
 }
 
-bool encodeBmp(const Picture& picture, const Resolution& resolution, const std::vector<uint8_t>& icc,
-               std::string& out, std::string& reason) {
+bool encodeBmp(const Picture& picture, const Resolution& resolution, const std::vector<uint8_t>& icc, std::string& out,
+               std::string& reason) {
     if (picture.bits != 8 || picture.channels < 3) return fail(reason, "BMP takes 8-bit RGB or RGBA pixels");
     const bool alpha = picture.channels == 4;
     const bool v5 = alpha || !icc.empty();
     const size_t headerSize = v5 ? kV5Header : kInfoHeader;
-    const uint64_t stride = alpha ? static_cast<uint64_t>(picture.width) * 4
-                                  : (static_cast<uint64_t>(picture.width) * 3 + 3) / 4 * 4;
+    const uint64_t stride =
+        alpha ? static_cast<uint64_t>(picture.width) * 4 : (static_cast<uint64_t>(picture.width) * 3 + 3) / 4 * 4;
     const uint64_t imageSize = stride * picture.height;
     const uint64_t dataOffset = kFileHeader + headerSize;
     const uint64_t total = dataOffset + imageSize + icc.size();
@@ -387,7 +399,8 @@ bool encodeBmp(const Picture& picture, const Resolution& resolution, const std::
     }
     const int channels = picture.channels;
     for (int32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* s = picture.samples8.data() + static_cast<size_t>(picture.height - 1 - y) * picture.width * channels;
+        const uint8_t* s =
+            picture.samples8.data() + static_cast<size_t>(picture.height - 1 - y) * picture.width * channels;
         char* d = &out[static_cast<size_t>(dataOffset + stride * y)];
         for (int32_t x = 0; x < picture.width; ++x, s += channels) {
             *d++ = static_cast<char>(s[2]);

@@ -24,7 +24,9 @@ constexpr size_t kMostChunkData = 65533 - kChunkHeader;  // a segment's length f
 constexpr size_t kMostMainPacket = 60000;
 const char kPointerKey[] = "Xmp.xmpNote.HasExtendedXMP";
 
-uint32_t bigEndian32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 void registerNoteNamespace() {
     static const bool once = [] {
@@ -73,7 +75,8 @@ std::string md5Hex(const std::string& text) {
 std::string packetOf(const Exiv2::XmpData& xmp) {
     std::string packet;
     if (xmp.empty()) return packet;
-    if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitPacketWrapper) != 0)
+    if (Exiv2::XmpParser::encode(packet, xmp,
+                                 Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitPacketWrapper) != 0)
         packet.clear();
     return packet;
 }
@@ -124,7 +127,8 @@ std::string splitExtendedXmp(Exiv2::XmpData& main) {
     size_t moved = 0;
     while (moved < bySize.size() && packetOf(main).size() > kMostMainPacket - 200) {
         // A few at a time: serializing is the slow part.
-        for (size_t n = 0; n < std::max<size_t>(1, (bySize.size() - moved) / 16) && moved < bySize.size(); ++n, ++moved) {
+        for (size_t n = 0; n < std::max<size_t>(1, (bySize.size() - moved) / 16) && moved < bySize.size();
+             ++n, ++moved) {
             auto it = main.findKey(Exiv2::XmpKey(bySize[moved].second));
             if (it == main.end()) continue;
             extension.add(*it);
@@ -143,8 +147,10 @@ void insertExtendedXmp(std::string& jpeg, const std::string& packet) {
     // After the main packet's segment (exiv2 puts it among the first ones).
     size_t insertAt = 2;
     for (const Segment& s : segmentsOf(jpeg)) {
-        if (s.marker >= 0xE0 && s.marker <= 0xEF) insertAt = s.at + s.length;
-        else break;
+        if (s.marker >= 0xE0 && s.marker <= 0xEF)
+            insertAt = s.at + s.length;
+        else
+            break;
     }
     std::string segments;
     for (size_t offset = 0; offset < packet.size(); offset += kMostChunkData) {

@@ -86,7 +86,13 @@ std::shared_ptr<ImageMetadata> readImageMetadata(const std::string& file, ImageF
         }
         if (format == ImageFormat::kJpeg && !image->comment().empty())
             metadata->extras.text.push_back({"Comment", image->comment()});
-        if (format == ImageFormat::kJpeg) mergeExtendedXmp(file, metadata->xmp);
+        if (format == ImageFormat::kJpeg) {
+            try {
+                mergeExtendedXmp(file, metadata->xmp);
+            } catch (const std::exception&) {
+                // A damaged extension: the main packet is still the photo's XMP.
+            }
+        }
     } catch (const std::exception&) {
         return nullptr;  // the pixels are still read; the metadata is left out
     }

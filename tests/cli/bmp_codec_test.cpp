@@ -20,8 +20,8 @@ constexpr int kW = 7, kH = 5;  // odd, so every row is padded
 struct Rgba {
     uint8_t r, g, b, a;
 };
-const Rgba kColours[6] = {{0, 0, 0, 255},      {255, 255, 255, 0},  {200, 30, 40, 128},
-                          {20, 180, 60, 255},  {10, 40, 220, 64},   {250, 200, 0, 255}};
+const Rgba kColours[6] = {{0, 0, 0, 255},     {255, 255, 255, 0}, {200, 30, 40, 128},
+                          {20, 180, 60, 255}, {10, 40, 220, 64},  {250, 200, 0, 255}};
 
 int indexAt(int x, int y, int colours) { return (x + 2 * y) % colours; }
 
@@ -113,7 +113,8 @@ std::vector<uint8_t> buildBmp(const Variant& v) {
                 for (int x = 4; x < kW; ++x) b.push_back(1), b.push_back(idx(x));
             } else {
                 b.push_back(0), b.push_back(4);
-                b.push_back(static_cast<uint8_t>(idx(0) << 4 | idx(1))), b.push_back(static_cast<uint8_t>(idx(2) << 4 | idx(3)));
+                b.push_back(static_cast<uint8_t>(idx(0) << 4 | idx(1))),
+                    b.push_back(static_cast<uint8_t>(idx(2) << 4 | idx(3)));
                 for (int x = 4; x < kW; ++x) b.push_back(1), b.push_back(static_cast<uint8_t>(idx(x) << 4));
             }
             b.push_back(0), b.push_back(0);
@@ -133,10 +134,12 @@ std::vector<uint8_t> buildBmp(const Variant& v) {
                     line[x * 3] = c.b, line[x * 3 + 1] = c.g, line[x * 3 + 2] = c.r;
                 } else {
                     const uint32_t* m = v.masks;
-                    const uint32_t p = v.compression == 0 && v.bits == 32
-                                           ? (uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b | (m[3] ? uint32_t(c.a) << 24 : 0))
-                                           : packed(c.r, m[0]) | packed(c.g, m[1]) | packed(c.b, m[2]) | packed(c.a, m[3]);
-                    for (int i = 0; i < v.bits / 8; ++i) line[x * (v.bits / 8) + i] = static_cast<uint8_t>(p >> (8 * i));
+                    const uint32_t p =
+                        v.compression == 0 && v.bits == 32
+                            ? (uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b | (m[3] ? uint32_t(c.a) << 24 : 0))
+                            : packed(c.r, m[0]) | packed(c.g, m[1]) | packed(c.b, m[2]) | packed(c.a, m[3]);
+                    for (int i = 0; i < v.bits / 8; ++i)
+                        line[x * (v.bits / 8) + i] = static_cast<uint8_t>(p >> (8 * i));
                 }
             }
             b.insert(b.end(), line.begin(), line.end());
@@ -317,7 +320,8 @@ TEST(BmpCodec, ItsFilesReadBackAndImageMagickAgrees) {
         // ImageMagick reads the same pixels, without a complaint.
         const std::string bmp = folder.file("ours.bmp"), png = folder.file("theirs.png");
         writeBytes(bmp, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        ASSERT_TRUE(run("convert-im6.q16 -regard-warnings '" + bmp + "' PNG32:'" + png + "'")) << "ImageMagick refuses it";
+        ASSERT_TRUE(run("convert-im6.q16 -regard-warnings '" + bmp + "' PNG32:'" + png + "'"))
+            << "ImageMagick refuses it";
         Picture theirs;
         FileExtras ignored;
         const std::vector<uint8_t> pngBytes = readBytes(png);
@@ -364,7 +368,8 @@ TEST(BmpCodec, ImageMagicksKindsDecodeAsImageMagickDecodesThem) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 for (int c = 0; c < ours.channels; ++c)
-                    wrong += std::abs(static_cast<int>(sample(ours, x, y, c)) - static_cast<int>(sample(theirs, x, y, c))) > 1;
+                    wrong += std::abs(static_cast<int>(sample(ours, x, y, c)) -
+                                      static_cast<int>(sample(theirs, x, y, c))) > 1;
         EXPECT_EQ(wrong, 0);
     }
 }

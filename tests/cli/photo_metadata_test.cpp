@@ -122,8 +122,12 @@ TEST(PhotoMetadata, ResolutionTravelsIntoEveryType) {
 TEST(PhotoMetadata, TextAndTheJpegCommentGoWhereEachTypeKeepsThem) {
     LensTestFolder folder;
     FixtureExtras png;
-    png.text = {{"Title", "Dusk over the bay"}, {"Author", "A. Photographer"}, {"Copyright", "2026 A. P."},
-                {"Comment", "shot handheld"}, {"Creation Time", "21 Dec 2026 10:11:12 +0000"}, {"Warning", "hot"}};
+    png.text = {{"Title", "Dusk over the bay"},
+                {"Author", "A. Photographer"},
+                {"Copyright", "2026 A. P."},
+                {"Comment", "shot handheld"},
+                {"Creation Time", "21 Dec 2026 10:11:12 +0000"},
+                {"Warning", "hot"}};
     ASSERT_TRUE(writeInput(folder.file("text.png"), {}, png));
     FixtureExtras jpeg;
     jpeg.comment = "from the camera";
@@ -131,7 +135,8 @@ TEST(PhotoMetadata, TextAndTheJpegCommentGoWhereEachTypeKeepsThem) {
 
     // PNG to PNG: every text chunk, as it was.
     ASSERT_EQ(runBeamforge({"render", folder.file("text.png"), folder.file("a.png")}).code, kExitOk);
-    for (const auto& [keyword, text] : png.text) EXPECT_EQ(identify("%[" + keyword + "]", folder.file("a.png")), text) << keyword;
+    for (const auto& [keyword, text] : png.text)
+        EXPECT_EQ(identify("%[" + keyword + "]", folder.file("a.png")), text) << keyword;
 
     // PNG to JPEG and TIFF: the texts XMP has a property for, the comment as
     // JPEG's own; the one without a place is named.
@@ -144,8 +149,10 @@ TEST(PhotoMetadata, TextAndTheJpegCommentGoWhereEachTypeKeepsThem) {
         EXPECT_EQ(found.xmp["Xmp.dc.creator"], "A. Photographer");
         EXPECT_EQ(found.xmp["Xmp.dc.rights"], "lang=\"x-default\" 2026 A. P.");
         EXPECT_EQ(found.xmp["Xmp.xmp.CreateDate"], "2026-12-21T10:11:12");
-        if (std::string(out) == "b.jpg") EXPECT_EQ(identify("%c", folder.file(out)), "shot handheld");
-        else EXPECT_EQ(found.xmp["Xmp.exif.UserComment"], "lang=\"x-default\" shot handheld");
+        if (std::string(out) == "b.jpg")
+            EXPECT_EQ(identify("%c", folder.file(out)), "shot handheld");
+        else
+            EXPECT_EQ(found.xmp["Xmp.exif.UserComment"], "lang=\"x-default\" shot handheld");
         EXPECT_NE(run.err.find("cannot hold the text 'Warning'"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
@@ -190,7 +197,8 @@ TEST(PhotoMetadata, JpegChromaSamplingFollowsTheInputTheQualityOrTheOption) {
         ASSERT_EQ(run.code, kExitOk) << run.err;
         EXPECT_EQ(identify("%[jpeg:sampling-factor]", folder.file("out.jpg")), c.sampling);
     }
-    const CommandResult bad = runBeamforge({"render", "--subsampling", "4:1:1", folder.file("in.png"), folder.file("x.jpg")});
+    const CommandResult bad =
+        runBeamforge({"render", "--subsampling", "4:1:1", folder.file("in.png"), folder.file("x.jpg")});
     EXPECT_EQ(bad.code, kExitUsage);
     EXPECT_NE(bad.err.find("--subsampling"), std::string::npos) << bad.err;
 }

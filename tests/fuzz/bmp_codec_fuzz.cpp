@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a written picture reads back at another size");
     const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
     bool allClear = true;
-    for (size_t i = 0; i < pixels && picture.channels == 4; ++i) allClear = allClear && picture.samples8[i * 4 + 3] == 0;
+    for (size_t i = 0; i < pixels && picture.channels == 4; ++i)
+        allClear = allClear && picture.samples8[i * 4 + 3] == 0;
     // A picture every pixel of which an RLE file skipped has no colour to keep
     // and reads back without its (empty) alpha.
     check(again.channels == picture.channels || (picture.channels == 4 && allClear),
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a written picture reads back with other colours");
     if (again.channels == 4)
         for (size_t i = 0; i < pixels; ++i)
-            check(again.samples8[i * 4 + 3] == picture.samples8[i * 4 + 3], "a written picture reads back with other alpha");
+            check(again.samples8[i * 4 + 3] == picture.samples8[i * 4 + 3],
+                  "a written picture reads back with other alpha");
     check(extrasAgain.icc == extras.icc, "the colour profile changes on the way");
     if (extras.resolution.known() && extras.resolution.unit != Resolution::kNone)
         check(std::abs(extrasAgain.resolution.x - extras.resolution.x) <= 0.01 &&
