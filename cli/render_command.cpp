@@ -125,6 +125,8 @@ void noteUnusedJpegOptions(const RenderArguments& args, bool anyJpeg, const std:
 
 int runBatch(const RenderArguments& args, const RenderJob& job) {
     std::error_code error;
+    if (std::filesystem::exists(args.outputDir, error) && !std::filesystem::is_directory(args.outputDir, error))
+        return fail(kExitUsage, "--output-dir: " + args.outputDir + " is a file, not a folder; name a folder to write into");
     std::filesystem::create_directories(args.outputDir, error);
     if (!std::filesystem::is_directory(args.outputDir, error))
         return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +

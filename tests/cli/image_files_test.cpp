@@ -360,6 +360,7 @@ TEST(ImageFilesTest, MessagesSayWhatHappened) {
          "others"},
         {{"render", "--output-dir", folder.file("out"), folder.file("photos"), deep}, kExitRunFailed,
          "photos is a folder, not an image", "unknown image type"},
+        {{"render", "--output-dir", deep, broken}, kExitUsage, "--output-dir: " + deep + " is a file, not a folder", ""},
         {{"render", "--quality", "80", deep, folder.file("q.png")}, kExitOk,
          "--quality sets how JPEG files are written; " + folder.file("q.png") + " is written as PNG, so it has no effect", ""},
         // The write fails: nothing is said to be written.
