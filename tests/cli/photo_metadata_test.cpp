@@ -4,6 +4,8 @@
 // back with exiv2 and ImageMagick, not with the command's own readers.
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -29,6 +31,21 @@ std::vector<uint8_t> damagedProfile() {
     icc.insert(icc.begin() + 255, 0xFF);
     icc.pop_back();
     return icc;
+}
+
+// A grey profile, as grey JPEGs from scanners carry.
+std::vector<uint8_t> greyProfile() {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    std::vector<uint8_t> bytes;
+    cmsUInt32Number size = 0;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+        bytes.resize(size);
+        cmsSaveProfileToMem(profile, bytes.data(), &size);
+    }
+    if (profile) cmsCloseProfile(profile);
+    return bytes;
 }
 
 bool writeInput(const std::string& path, const std::vector<uint8_t>& icc, const FixtureExtras& extras = {}) {
@@ -91,6 +108,14 @@ TEST(PhotoMetadata, ProfilesLibpngDislikesAreKeptAndDamagedOnesLeftOutOfEveryTyp
         }
         std::filesystem::remove(output);
     }
+    // A grey profile does not describe the RGB result: said so, not that JPEG cannot hold profiles.
+    ASSERT_TRUE(writeJpegFixture(folder.file("grey.jpg"), makeFixtureImage(kWidth, kHeight, 1, 8), false, greyProfile()));
+    const CommandResult grey = runBeamforge({"render", folder.file("grey.jpg"), folder.file("grey-out.jpg")});
+    ASSERT_EQ(grey.code, kExitOk) << grey.err;
+    EXPECT_NE(grey.err.find("(it is for grey pixels, and the result is RGB)"), std::string::npos) << grey.err;
+    EXPECT_EQ(grey.err.find("cannot hold"), std::string::npos) << grey.err;
+    EXPECT_TRUE(readMetadataWithExiv2(folder.file("grey-out.jpg")).icc.empty());
+
     // A batch that writes PNG keeps it too.
     const CommandResult batch =
         runBeamforge({"render", "--output-dir", folder.file("flared"), "--format", "png", folder.file("srgb.jpg")});
