@@ -2,6 +2,7 @@
 
 #include "extended_xmp_native.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -195,18 +196,33 @@ void addFileExtras(ImageMetadata& m, FileExtras extras) {
     m.extras = std::move(extras);
 }
 
+namespace {
+
+std::string textOf(const std::vector<TextEntry>& texts, const char* keyword) {
+    for (const TextEntry& t : texts)
+        if (strcasecmp(t.keyword.c_str(), keyword) == 0) return t.text;
+    return std::string();
+}
+
+}  // namespace
+
 std::vector<std::string> moveTextIntoXmp(ImageMetadata& m, bool keepComment) {
     enum Kind { kLangAlt, kSeq, kText, kDate };
     struct Place {
         const char* keyword;
         const char* key;
         Kind kind;
+        const char* tag;  // the TIFF tag (and EXIF main-image tag) of the same meaning, for ASCII text
     };
     static const Place kPlaces[] = {
-        {"Title", "Xmp.dc.title", kLangAlt},         {"Author", "Xmp.dc.creator", kSeq},
-        {"Description", "Xmp.dc.description", kLangAlt}, {"Copyright", "Xmp.dc.rights", kLangAlt},
-        {"Creation Time", "Xmp.xmp.CreateDate", kDate}, {"Software", "Xmp.xmp.CreatorTool", kText},
-        {"Disclaimer", "Xmp.xmpRights.UsageTerms", kLangAlt}, {"Comment", "Xmp.exif.UserComment", kLangAlt},
+        {"Title", "Xmp.dc.title", kLangAlt, "Exif.Image.ImageDescription"},
+        {"Author", "Xmp.dc.creator", kSeq, "Exif.Image.Artist"},
+        {"Description", "Xmp.dc.description", kLangAlt, "Exif.Image.ImageDescription"},
+        {"Copyright", "Xmp.dc.rights", kLangAlt, "Exif.Image.Copyright"},
+        {"Creation Time", "Xmp.xmp.CreateDate", kDate, nullptr},
+        {"Software", "Xmp.xmp.CreatorTool", kText, nullptr},
+        {"Disclaimer", "Xmp.xmpRights.UsageTerms", kLangAlt, nullptr},
+        {"Comment", "Xmp.exif.UserComment", kLangAlt, nullptr},
     };
     // Keywords in any letter case: ImageMagick writes "comment".
     const auto sameWord = [](const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; };
@@ -226,6 +242,15 @@ std::vector<std::string> moveTextIntoXmp(ImageMetadata& m, bool keepComment) {
         if (!place || value.empty()) {
             noPlace.push_back(entry.keyword);
             continue;
+        }
+        // TIFF viewers read the tags; Description before Title for the description tag.
+        const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return c > 0 && c < 0x7F; });
+        if (place->tag && ascii) {
+            const Exiv2::ExifKey tag(place->tag);
+            const auto found = m.exif.findKey(tag);
+            if (found == m.exif.end()) m.exif[place->tag] = value;
+            else if (sameWord(entry.keyword, "Description") && found->toString() == textOf(m.extras.text, "Title"))
+                found->setValue(value);
         }
         const Exiv2::XmpKey key(place->key);
         if (m.xmp.findKey(key) != m.xmp.end()) continue;  // the photo's own XMP says it already

@@ -32,8 +32,10 @@ void addFileExtras(ImageMetadata& metadata, FileExtras extras);
 
 // For outputs without text chunks: each text whose meaning an XMP property
 // has (Title as dc:title, Author as dc:creator, ...) is set there unless the
-// XMP holds it already, the comment too unless `keepComment` (a JPEG keeps
-// it as its comment). Returns the keywords of the texts that have no place.
+// XMP holds it already, and in ASCII also as the TIFF tag of that meaning
+// (ImageDescription, Artist, Copyright) unless the EXIF data has it; the
+// comment too unless `keepComment` (a JPEG keeps it as its comment).
+// Returns the keywords of the texts that have no place.
 std::vector<std::string> moveTextIntoXmp(ImageMetadata& metadata, bool keepComment);
 
 // The metadata as the output carries it: the orientation reset to 1, the

@@ -174,6 +174,10 @@ TEST(PhotoMetadata, TextAndTheJpegCommentGoWhereEachTypeKeepsThem) {
         EXPECT_EQ(found.xmp["Xmp.dc.creator"], "A. Photographer");
         EXPECT_EQ(found.xmp["Xmp.dc.rights"], "lang=\"x-default\" 2026 A. P.");
         EXPECT_EQ(found.xmp["Xmp.xmp.CreateDate"], "2026-12-21T10:11:12");
+        // And as the tags TIFF viewers read (the main image's EXIF tags in a JPEG).
+        EXPECT_EQ(found.exif["Exif.Image.ImageDescription"], "Dusk over the bay");
+        EXPECT_EQ(found.exif["Exif.Image.Artist"], "A. Photographer");
+        EXPECT_EQ(found.exif["Exif.Image.Copyright"], "2026 A. P.");
         if (std::string(out) == "b.jpg")
             EXPECT_EQ(identify("%c", folder.file(out)), "shot handheld");
         else
