@@ -65,8 +65,9 @@ bool parseCenterOption(const std::string& text, CenterOption& center, std::strin
 bool checkCenterInside(const CenterOption& center, int width, int height, std::string& error) {
     if ((!center.xPercent && (center.x < 0 || center.x > width)) ||
         (!center.yPercent && (center.y < 0 || center.y > height))) {
-        error = "--center: the flare centre must lie inside the image, X from 0 to " + std::to_string(width) +
-                " and Y from 0 to " + std::to_string(height);
+        error = "--center: the flare centre must lie on the " + std::to_string(width) + " x " +
+                std::to_string(height) + " image: X from 0 to " + std::to_string(width) + " and Y from 0 to " +
+                std::to_string(height) + " pixels, both edges included";
         return false;
     }
     return true;

@@ -170,7 +170,7 @@ int runGallery(const GalleryArguments& args) {
     Picture picture;
     takeHostImage(sheet, picture);
     std::string bytes;
-    std::vector<std::string> leftOut;
+    LeftOut leftOut;
     if (!encodeImage(picture, ImageFormat::kPng, nullptr, EncodeSettings{}, bytes, leftOut, error))
         return fail(kExitBadOutput, args.output + ": " + error);
     if (!writeImageBytes(args.output, bytes, error)) return fail(kExitBadOutput, error);

@@ -37,6 +37,16 @@ std::optional<ImageFormat> imageFormatOfBytes(const unsigned char* b, size_t siz
     return std::nullopt;
 }
 
+std::optional<ChromaSampling> chromaSamplingOfName(const std::string& name) {
+    std::string digits;
+    for (char c : name)
+        if (c != ':') digits += c;
+    if (digits == "444") return ChromaSampling::k444;
+    if (digits == "422") return ChromaSampling::k422;
+    if (digits == "420") return ChromaSampling::k420;
+    return std::nullopt;
+}
+
 const char* imageFormatName(ImageFormat format) {
     switch (format) {
     case ImageFormat::kPng: return "PNG";

@@ -17,13 +17,18 @@ struct ImageMetadata;
 
 struct ImageFile {
     Picture picture;
+    std::vector<Picture> laterPages;  // a multi-page file's pages after the first
     std::shared_ptr<ImageMetadata> metadata;  // null when the file has none (or the build reads none)
     int orientation = 1;                      // EXIF orientation, 1 to 8
 };
 
 struct EncodeSettings {
     int jpegQuality = 92;  // 1..100
+    ChromaSampling chroma = ChromaSampling::kAuto;
     int threads = 0;       // for the encoders that split their work; 0: all cores
+    // A multi-page input's pages after the first, flared alike: TIFF writes
+    // them, the other formats name them as left out.
+    const std::vector<Picture>* laterPages = nullptr;
 };
 
 // Whether this build writes (and reads) the format.
@@ -33,13 +38,24 @@ bool imageFormatSupported(ImageFormat format);
 // On failure `error` says what failed and what to do.
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error);
 
+// What of the input an output goes without, for one line on stderr.
+struct LeftOut {
+    // Short names of what the output's format has no place for ("the
+    // IPTC data", "16-bit samples (narrowed to 8 bits)").
+    std::vector<std::string> cannotHold;
+    // What is left out for a fault of its own, and why ({"the colour
+    // profile", "it is damaged: ..."}).
+    struct Dropped {
+        std::string what, why;
+    };
+    std::vector<Dropped> dropped;
+    bool empty() const { return cannotHold.empty() && dropped.empty(); }
+};
+
 // Encodes the picture, with the metadata the format can hold and the
-// orientation reset to 1, into `bytes`. `leftOut` gets a short name for each
-// thing of the input that the format cannot carry ("the colour profile",
-// "16-bit samples", ...).
+// orientation reset to 1, into `bytes`; `leftOut` names what is not carried.
 bool encodeImage(const Picture& picture, ImageFormat format, const ImageMetadata* metadata,
-                 const EncodeSettings& settings, std::string& bytes, std::vector<std::string>& leftOut,
-                 std::string& error);
+                 const EncodeSettings& settings, std::string& bytes, LeftOut& leftOut, std::string& error);
 
 // Writes the bytes beside the target and renames them over it only once
 // complete, so a failure never leaves a half-written file in its place.

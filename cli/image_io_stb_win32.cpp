@@ -54,7 +54,7 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
 }
 
 bool encodeImage(const Picture& picture, ImageFormat format, const ImageMetadata*, const EncodeSettings& settings,
-                 std::string& bytes, std::vector<std::string>& leftOut, std::string& error) {
+                 std::string& bytes, LeftOut& leftOut, std::string& error) {
     if (picture.bits != 8 || (picture.channels != 3 && picture.channels != 4)) {
         error = "this build writes 8-bit RGB and RGBA pixels only";
         return false;
@@ -69,11 +69,11 @@ bool encodeImage(const Picture& picture, ImageFormat format, const ImageMetadata
     switch (format) {
     case ImageFormat::kPng: ok = stbi_write_png_to_func(append, &bytes, w, h, n, pixels, w * n); break;
     case ImageFormat::kJpeg:
-        if (n == 4) leftOut.push_back("the alpha channel");
+        if (n == 4) leftOut.cannotHold.push_back("the alpha channel");
         ok = stbi_write_jpg_to_func(append, &bytes, w, h, n, pixels, settings.jpegQuality);
         break;
     case ImageFormat::kBmp:
-        if (n == 4) leftOut.push_back("the alpha channel");
+        if (n == 4) leftOut.cannotHold.push_back("the alpha channel");
         ok = stbi_write_bmp_to_func(append, &bytes, w, h, n, pixels);
         break;
     case ImageFormat::kTiff:

@@ -1,8 +1,9 @@
 // JPEG through libjpeg-turbo: baseline and progressive, grey and RGB in
-// (grey widened to RGB by the library), RGB out with 4:2:0 chroma as
-// libjpeg's defaults give it. CMYK and YCCK files are refused: their colours
+// (grey widened to RGB by the library), RGB out with the chroma sampling
+// and JFIF density asked for. CMYK and YCCK files are refused: their colours
 // need the file's profile to be turned into RGB.
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,7 @@ void noteWarning(j_common_ptr info, int level) {
 
 }  // namespace
 
-bool decodeJpeg(const std::string& file, Picture& picture, std::string& reason) {
+bool decodeJpeg(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason) {
     jpeg_decompress_struct info = {};
     ErrorManager error;
     info.err = jpeg_std_error(&error.base);
@@ -64,6 +65,19 @@ bool decodeJpeg(const std::string& file, Picture& picture, std::string& reason) 
     if (!checkPictureSize(static_cast<long>(info.image_width), static_cast<long>(info.image_height), reason)) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    if (info.saw_JFIF_marker && info.X_density > 0 && info.Y_density > 0) {
+        extras.resolution.unit = info.density_unit == 1   ? Resolution::kInch
+                                 : info.density_unit == 2 ? Resolution::kCentimetre
+                                                          : Resolution::kNone;
+        extras.resolution.x = info.X_density;
+        extras.resolution.y = info.Y_density;
+    }
+    if (info.num_components == 3 && info.comp_info[1].h_samp_factor > 0 && info.comp_info[1].v_samp_factor > 0 &&
+        info.comp_info[0].h_samp_factor % info.comp_info[1].h_samp_factor == 0 &&
+        info.comp_info[0].v_samp_factor % info.comp_info[1].v_samp_factor == 0) {
+        extras.chromaAcross = info.comp_info[0].h_samp_factor / info.comp_info[1].h_samp_factor;
+        extras.chromaDown = info.comp_info[0].v_samp_factor / info.comp_info[1].v_samp_factor;
     }
     info.out_color_space = JCS_RGB;
     info.dct_method = JDCT_ISLOW;
@@ -91,7 +105,7 @@ bool decodeJpeg(const std::string& file, Picture& picture, std::string& reason) 
     return true;
 }
 
-bool encodeJpeg(const Picture& picture, int quality, std::string& out, std::string& reason) {
+bool encodeJpeg(const Picture& picture, int quality, const FileExtras& extras, std::string& out, std::string& reason) {
     if (picture.bits != 8 || picture.channels != 3) {
         reason = "JPEG takes 8-bit RGB pixels";
         return false;
@@ -116,6 +130,23 @@ bool encodeJpeg(const Picture& picture, int quality, std::string& out, std::stri
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    // Luma at 1 x 1 for 4:4:4, 2 x 1 for 4:2:2, 2 x 2 for 4:2:0; chroma at 1 x 1.
+    info.comp_info[0].h_samp_factor = std::clamp(extras.chromaAcross, 1, 4);
+    info.comp_info[0].v_samp_factor = std::clamp(extras.chromaDown, 1, 4);
+    for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    Resolution r = extras.resolution;
+    // 300 an inch stored as 118.11 a centimetre is written as 300 an inch,
+    // as JFIF keeps whole numbers only.
+    if (r.unit == Resolution::kCentimetre && std::abs(r.x * 2.54 - std::round(r.x * 2.54)) < 0.05 &&
+        std::abs(r.y * 2.54 - std::round(r.y * 2.54)) < 0.05)
+        r.unit = Resolution::kInch, r.x = std::round(r.x * 2.54), r.y = std::round(r.y * 2.54);
+    if (r.known()) {
+        // JFIF holds whole numbers up to 65535 per inch or centimetre.
+        const double scale = std::max({1.0, r.x / 65535.0, r.y / 65535.0});
+        info.density_unit = r.unit == Resolution::kInch ? 1 : r.unit == Resolution::kCentimetre ? 2 : 0;
+        info.X_density = static_cast<UINT16>(std::max(1.0, std::round(r.x / scale)));
+        info.Y_density = static_cast<UINT16>(std::max(1.0, std::round(r.y / scale)));
+    }
     info.dct_method = JDCT_ISLOW;  // as fast as the inexact one with the SIMD code, and exact
     jpeg_start_compress(&info, TRUE);
     const size_t rowSamples = static_cast<size_t>(picture.width) * 3;

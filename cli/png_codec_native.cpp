@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -100,9 +101,56 @@ void deflateBand(const Picture& picture, Band& band, bool final) {
     deflateEnd(&z);
 }
 
+// Latin-1 (tEXt and zTXt chunks) as UTF-8.
+std::string utf8OfLatin1(const char* text, size_t length) {
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The keywords exiv2 reads as XMP, EXIF or IPTC data; they travel as those.
+bool isMetadataKeyword(const std::string& keyword) {
+    return keyword == "XML:com.adobe.xmp" || keyword.rfind("Raw profile type", 0) == 0;
+}
+
+void readPngExtras(png_structp png, png_infop info, FileExtras& extras) {
+    png_uint_32 x = 0, y = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &x, &y, &unit) && x > 0 && y > 0) {
+        extras.resolution.unit = unit == PNG_RESOLUTION_METER ? Resolution::kCentimetre : Resolution::kNone;
+        extras.resolution.x = unit == PNG_RESOLUTION_METER ? x / 100.0 : x;
+        extras.resolution.y = unit == PNG_RESOLUTION_METER ? y / 100.0 : y;
+    }
+    png_textp texts = nullptr;
+    const int count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const png_text& t = texts[i];
+        if (!t.key || isMetadataKeyword(t.key)) continue;
+        const bool international = t.compression == PNG_ITXT_COMPRESSION_NONE || t.compression == PNG_ITXT_COMPRESSION_zTXt;
+        const size_t length = international ? t.itxt_length : t.text_length;
+        extras.text.push_back({t.key, international ? std::string(t.text ? t.text : "", length)
+                                                    : utf8OfLatin1(t.text ? t.text : "", length)});
+    }
+}
+
+bool isAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
-bool decodePng(const std::string& file, Picture& picture, std::string& reason) {
+bool decodePng(const std::string& file, Picture& picture, FileExtras& extras, std::string& reason) {
     PngRead r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, keepError, ignoreWarning);
     if (!r.png || !(r.info = png_create_info_struct(r.png))) {
@@ -145,7 +193,8 @@ bool decodePng(const std::string& file, Picture& picture, std::string& reason) {
             rows[y] = picture.samples8.data() + static_cast<size_t>(y) * width * picture.channels;
     }
     png_read_image(r.png, rows.data());
-    png_read_end(r.png, nullptr);
+    png_read_end(r.png, r.info);  // text chunks after the image data join those before it
+    readPngExtras(r.png, r.info, extras);
     return true;
 }
 
@@ -208,21 +257,59 @@ bool encodePng(const Picture& picture, int threads, const PngExtras& extras, std
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                  picture.bits, picture.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (extras.icc && !extras.icc->empty())
+    if (extras.icc && !extras.icc->empty()) {
+        // libpng refuses a few well-known sRGB profiles (the one most
+        // cameras and editors embed among them) as "known incorrect"; they
+        // are what the photo's colours mean, so they are written as they are.
+        png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+        // A profile libpng still refuses is left out rather than failing
+        // the whole file: its checks turn into warnings, and it is then not set.
+        png_set_benign_errors(png, 1);
         png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, extras.icc->data(),
                      static_cast<png_uint_32>(extras.icc->size()));
+        if (!png_get_valid(png, info, PNG_INFO_iCCP) && extras.iccRefused) *extras.iccRefused = true;
+    }
     if (extras.exif && !extras.exif->empty())
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(extras.exif->size()),
                        const_cast<png_bytep>(extras.exif->data()));
-    png_text xmp = {};
+    std::vector<png_text> texts;
     if (extras.xmp && !extras.xmp->empty()) {
+        png_text xmp = {};
         xmp.compression = PNG_ITXT_COMPRESSION_NONE;
         xmp.key = const_cast<char*>("XML:com.adobe.xmp");
         xmp.text = const_cast<char*>(extras.xmp->c_str());
         xmp.itxt_length = extras.xmp->size();
         xmp.lang = const_cast<char*>("");
         xmp.lang_key = const_cast<char*>("");
-        png_set_text(png, info, &xmp, 1);
+        texts.push_back(xmp);
+    }
+    // Plain ASCII as tEXt (zTXt when long), anything else as UTF-8 iTXt.
+    const std::vector<TextEntry> none;
+    for (const TextEntry& entry : extras.text ? *extras.text : none) {
+        if (entry.keyword.empty() || entry.keyword.size() > 79) continue;
+        png_text t = {};
+        t.key = const_cast<char*>(entry.keyword.c_str());
+        t.text = const_cast<char*>(entry.text.c_str());
+        if (isAscii(entry.text)) {
+            t.compression = entry.text.size() > 1024 ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+            t.text_length = entry.text.size();
+        } else {
+            t.compression = entry.text.size() > 1024 ? PNG_ITXT_COMPRESSION_zTXt : PNG_ITXT_COMPRESSION_NONE;
+            t.itxt_length = entry.text.size();
+            t.lang = const_cast<char*>("");
+            t.lang_key = const_cast<char*>("");
+        }
+        texts.push_back(t);
+    }
+    if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+    const Resolution& r = extras.resolution;
+    if (r.known()) {
+        const bool metric = r.unit != Resolution::kNone;
+        const double perMetre = r.unit == Resolution::kInch ? 100.0 / 2.54 : 100.0;
+        const auto field = [&](double v) {
+            return static_cast<png_uint_32>(std::min(2147483647.0, std::max(1.0, std::round(metric ? v * perMetre : v))));
+        };
+        png_set_pHYs(png, info, field(r.x), field(r.y), metric ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
     }
     png_write_info(png, info);
     constexpr size_t kChunk = 1 << 20;

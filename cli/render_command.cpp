@@ -30,6 +30,8 @@ struct RenderArguments {
     int threads = 0;  // 0: every hardware thread
     bool threadsSet = false;
     int quality = 92;
+    bool qualitySet = false;
+    std::string subsampling;
     std::string format, outputDir;
 };
 
@@ -62,6 +64,11 @@ bool collectOptions(const RenderArguments& args, FlareOptions& options, std::str
 
 // The format of an output: --format when given, else the output's extension.
 bool outputFormatOf(const std::string& output, ImageFormat& format, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(output, ignored)) {
+        error = output + " is a folder; name the output file in it, or write into it with --output-dir " + output;
+        return false;
+    }
     const std::optional<ImageFormat> byExtension = imageFormatOfPath(output);
     if (!byExtension) {
         error = output + ": unknown image type; name the output " + acceptedImageExtensions();
@@ -77,6 +84,14 @@ bool collectFileOptions(const RenderArguments& args, RenderJob& job, std::string
         return false;
     }
     job.encode.jpegQuality = args.quality;
+    if (!args.subsampling.empty()) {
+        const std::optional<ChromaSampling> chroma = chromaSamplingOfName(args.subsampling);
+        if (!chroma) {
+            error = "--subsampling: expected 4:4:4, 4:2:2 or 4:2:0, got '" + args.subsampling + "'";
+            return false;
+        }
+        job.encode.chroma = *chroma;
+    }
     if (!args.format.empty() && !imageFormatOfName(args.format)) {
         error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif or bmp";
         return false;
@@ -100,8 +115,22 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::exists(b, error) && std::filesystem::equivalent(a, b, error);
 }
 
+// A line on stderr when the JPEG options are given but nothing is written
+// as JPEG, so a user does not wonder why they changed nothing.
+void noteUnusedJpegOptions(const RenderArguments& args, bool anyJpeg, const std::string& what) {
+    if (anyJpeg || (!args.qualitySet && args.subsampling.empty())) return;
+    const char* options = args.qualitySet && !args.subsampling.empty() ? "--quality and --subsampling"
+                          : args.qualitySet                            ? "--quality"
+                                                                       : "--subsampling";
+    std::fprintf(stderr, "beamforge: %s set%s how JPEG files are written; %s, so %s no effect\n", options,
+                 args.qualitySet && !args.subsampling.empty() ? "" : "s", what.c_str(),
+                 args.qualitySet && !args.subsampling.empty() ? "they have" : "it has");
+}
+
 int runBatch(const RenderArguments& args, const RenderJob& job) {
     std::error_code error;
+    if (std::filesystem::exists(args.outputDir, error) && !std::filesystem::is_directory(args.outputDir, error))
+        return fail(kExitUsage, "--output-dir: " + args.outputDir + " is a file, not a folder; name a folder to write into");
     std::filesystem::create_directories(args.outputDir, error);
     if (!std::filesystem::is_directory(args.outputDir, error))
         return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
@@ -117,7 +146,10 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
         item.input = input;
         item.output = batchOutputPath(args, input);
         std::string problem;
-        if (!outputFormatOf(item.output, item.format, problem)) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(input, ignored)) {
+            item.problem = input + " is a folder, not an image; name the images in it";
+        } else if (!outputFormatOf(item.output, item.format, problem)) {
             item.problem = input + ": " + problem + " (or choose one with --format)";
         } else if (sameFile(input, item.output)) {
             item.problem = input + ": the output would replace this input; choose another --output-dir";
@@ -126,6 +158,9 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
         }
         items.push_back(item);
     }
+    bool anyJpeg = false;
+    for (const Item& item : items) anyJpeg = anyJpeg || (item.problem.empty() && item.format == ImageFormat::kJpeg);
+    noteUnusedJpegOptions(args, anyJpeg, "no file of this batch is written as JPEG");
     RenderJob quiet = job;
     quiet.showProgress = false;
     // The inputs in name order are frames where the centre moves over them.
@@ -142,8 +177,12 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
         return renderImageFile(frame, item.input, item.output, item.format);
     });
     if (failed == 0) return kExitOk;
-    return fail(kExitRunFailed, std::to_string(failed) + " of " + std::to_string(items.size()) +
-                                    " files failed (see above); the others were written");
+    const size_t total = items.size();
+    if (static_cast<size_t>(failed) < total)
+        return fail(kExitRunFailed, std::to_string(failed) + " of " + std::to_string(total) +
+                                        " files failed (see above); the others were written");
+    return fail(kExitRunFailed, std::string(total == 1 ? "the file" : total == 2 ? "both files" : "all " + std::to_string(total) + " files") +
+                                    " failed (see above); nothing was written");
 }
 
 int runRender(const RenderArguments& args) {
@@ -170,6 +209,9 @@ int runRender(const RenderArguments& args) {
 
     ImageFormat format = ImageFormat::kPng;
     if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
+    if (!batch)
+        noteUnusedJpegOptions(args, format == ImageFormat::kJpeg,
+                              args.files.back() + " is written as " + imageFormatName(format));
 
     std::unique_ptr<Lens> lens;
     if (!args.lens.empty()) {
@@ -194,9 +236,10 @@ public:
 
 const char* const kRenderHelpFooter =
     "Images: PNG (8 and 16 bits, grey, RGB, alpha), JPEG (baseline and progressive, grey and RGB), TIFF (8 and 16 "
-    "bits, RGB and grey, alpha) and BMP are read; the output's type follows its extension.\n"
-    "A photo's colour profile and its EXIF, XMP and IPTC data are written to the output wherever its type can hold "
-    "them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
+    "bits, RGB and grey, alpha, palette; every page of a multi-page file) and BMP (every kind in use) are read; the "
+    "output's type follows its extension.\n"
+    "A photo's colour profile, its EXIF, XMP and IPTC data, resolution and texts are written to the output wherever "
+    "its type can hold them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
     "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
     "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
@@ -251,7 +294,11 @@ void addRenderCommand(CLI::App& app) {
                      "Show the flare dialog over the image first, as an editor's first run does; "
                      "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
-    render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)");
+    render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)")
+        ->each([args](const std::string&) { args->qualitySet = true; });
+    render->add_option("--subsampling", args->subsampling,
+                       "How a JPEG output samples its colour: 4:4:4 (every pixel), 4:2:2 or 4:2:0 (default: as the "
+                       "JPEG it came from; else 4:4:4 at quality 90 and above, 4:2:0 below)");
     render->add_option("--output-dir", args->outputDir,
                        "Flare every INPUT with the same settings into this folder (made if missing), under the "
                        "input's name, several files at once");

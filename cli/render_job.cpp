@@ -32,6 +32,27 @@ std::string listed(const std::vector<std::string>& items) {
     return text;
 }
 
+// "OUT: PNG cannot hold the IPTC data of IN; written without it", then
+// what was left out for a fault of its own: "..., and without the colour
+// profile (it is damaged: ...)".
+std::string leftOutLine(const std::string& output, const char* format, const std::string& input,
+                        const LeftOut& leftOut) {
+    std::string line = output + ": ";
+    if (!leftOut.cannotHold.empty()) {
+        const std::string& first = leftOut.cannotHold.front();
+        const bool plural = leftOut.cannotHold.size() > 1 || first.rfind("the texts ", 0) == 0 ||
+                            first.rfind("16-bit samples", 0) == 0 || first.rfind("pages ", 0) == 0;
+        line += std::string(format) + " cannot hold " + listed(leftOut.cannotHold) + " of " + input +
+                "; written without " + (plural ? "them" : "it");
+    }
+    for (size_t i = 0; i < leftOut.dropped.size(); ++i) {
+        const LeftOut::Dropped& d = leftOut.dropped[i];
+        line += i == 0 && leftOut.cannotHold.empty() ? "written without " : ", and without ";
+        line += d.what + (i == 0 && leftOut.cannotHold.empty() ? " of " + input : std::string()) + " (" + d.why + ")";
+    }
+    return line;
+}
+
 // Runs the filter as a host would over `image`: Parameters, then the options
 // stored as the flare dialog stores them, then Start. Without the dialog
 // showDialog is cleared, so Start renders at once as a repeated run does;
@@ -122,21 +143,35 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     if (!choice.note.empty()) std::fprintf(stderr, "beamforge: %s: %s\n", name.c_str(), choice.note.c_str());
 
     PixelPoint centerUsed;
-    const int code = renderPicture(run, name, output, file.picture, centerUsed);
+    int code = renderPicture(run, name, output, file.picture, centerUsed);
     if (code != kExitOk) return code;
     if (job.verbose)
         std::fprintf(stderr, "beamforge: %s: flare centre %.0f,%.0f (%s)\n", name.c_str(), centerUsed.x, centerUsed.y,
                      choice.how.c_str());
+    // A multi-page TIFF: every page with the same settings, the centre
+    // placed on each as on the first. Only TIFF can hold them.
+    EncodeSettings encode = job.encode;
+    if (format == ImageFormat::kTiff) {
+        for (size_t i = 0; i < file.laterPages.size(); ++i) {
+            Picture& page = file.laterPages[i];
+            const std::string pageName = name + " (page " + std::to_string(i + 2) + ")";
+            if (run.options.center && !checkCenterInside(*run.options.center, page.width, page.height, error))
+                return fail(kExitUsage, pageName + ": " + error);
+            PixelPoint pageCenter;
+            code = renderPicture(run, pageName, output, page, pageCenter);
+            if (code != kExitOk) return code;
+        }
+    }
+    encode.laterPages = &file.laterPages;
 
     std::string bytes;
-    std::vector<std::string> leftOut;
-    if (!encodeImage(file.picture, format, file.metadata.get(), job.encode, bytes, leftOut, error))
+    LeftOut leftOut;
+    if (!encodeImage(file.picture, format, file.metadata.get(), encode, bytes, leftOut, error))
         return fail(kExitBadOutput, output + ": " + error);
-    if (!leftOut.empty())
-        std::fprintf(stderr, "beamforge: %s: %s cannot hold %s of %s; written without %s\n", output.c_str(),
-                     imageFormatName(format), listed(leftOut).c_str(), name.c_str(),
-                     leftOut.size() == 1 ? "it" : "them");
     if (!writeImageBytes(output, bytes, error)) return fail(kExitBadOutput, error);
+    // Only once the file is there: a failed write has nothing "written without".
+    if (!leftOut.empty())
+        std::fprintf(stderr, "beamforge: %s\n", leftOutLine(output, imageFormatName(format), name, leftOut).c_str());
     return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -126,9 +127,70 @@ void unpremultiply(Picture& p) {
     }
 }
 
+// What a TIFF holds, in a user's words, for a refusal.
+std::string describeTiffKind(uint16_t spp, uint16_t bits, uint16_t format, uint16_t photometric) {
+    std::string kind;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK: kind = "grey"; break;
+    case PHOTOMETRIC_RGB: kind = "RGB"; break;
+    case PHOTOMETRIC_PALETTE: kind = "palette"; break;
+    case PHOTOMETRIC_MASK: kind = "transparency-mask"; break;
+    case PHOTOMETRIC_YCBCR: kind = "YCbCr"; break;
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+    case PHOTOMETRIC_ITULAB: kind = "L*a*b*"; break;
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV: kind = "high-dynamic-range (LogLuv)"; break;
+    default: kind = "unknown-colour"; break;
+    }
+    const char* sampleKind = format == SAMPLEFORMAT_IEEEFP ? " floating-point" : format == SAMPLEFORMAT_INT ? " signed" : "";
+    return "a " + kind + " image of " + std::to_string(spp) + (spp == 1 ? " sample" : " samples") + " a pixel, " +
+           std::to_string(bits) + "-bit" + sampleKind;
+}
+
+// The kinds the fast path does not read (palettes, 1- to 4-bit pixels,
+// YCbCr, L*a*b*, ...) through libtiff's own conversion to 8-bit RGBA.
+bool decodeTiffAsRgba(TiffHandle& h, uint32_t width, uint32_t height, uint16_t spp, uint16_t bits, uint16_t format,
+                      uint16_t photometric, Picture& picture, std::string& reason) {
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(h.tiff, message)) {
+        reason = "it is " + describeTiffKind(spp, bits, format, photometric) +
+                 ", which cannot be read; convert it to 8- or 16-bit RGB first (for example with an image editor)";
+        return false;
+    }
+    const int colorSamples = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                                     photometric == PHOTOMETRIC_PALETTE
+                                 ? 1
+                                 : 3;
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+    if (!TIFFReadRGBAImageOriented(h.tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) || !h.message.empty()) {
+        reason = h.message.empty() ? "the image data cannot be decoded" : h.message;
+        return false;
+    }
+    picture.width = static_cast<int32_t>(width);
+    picture.height = static_cast<int32_t>(height);
+    picture.channels = spp > colorSamples ? 4 : 3;
+    picture.bits = 8;
+    picture.samples8.resize(raster.size() * picture.channels);
+    uint8_t* d = picture.samples8.data();
+    for (uint32_t abgr : raster) {
+        *d++ = static_cast<uint8_t>(TIFFGetR(abgr));
+        *d++ = static_cast<uint8_t>(TIFFGetG(abgr));
+        *d++ = static_cast<uint8_t>(TIFFGetB(abgr));
+        if (picture.channels == 4) *d++ = static_cast<uint8_t>(TIFFGetA(abgr));
+    }
+    // libtiff hands alpha over premultiplied; the picture keeps it plain.
+    if (picture.channels == 4) unpremultiply(picture);
+    return true;
+}
+
+bool decodeDirectory(TiffHandle& h, Picture& picture, std::string& reason);
+
 }  // namespace
 
-bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) {
+bool decodeTiff(const std::string& file, Picture& picture, std::vector<Picture>& laterPages, FileExtras& extras,
+                std::string& reason) {
     TiffHandle h;
     MemoryFile memory{nullptr, &file};
     h.tiff = TIFFClientOpen("input", "rm", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
@@ -137,6 +199,47 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
         reason = h.message.empty() ? "not a readable TIFF file" : h.message;
         return false;
     }
+    if (!decodeDirectory(h, picture, reason)) return false;
+    float xResolution = 0, yResolution = 0;
+    uint16_t resolutionUnit = RESUNIT_INCH;
+    if (TIFFGetField(h.tiff, TIFFTAG_XRESOLUTION, &xResolution) && TIFFGetField(h.tiff, TIFFTAG_YRESOLUTION, &yResolution) &&
+        xResolution > 0 && yResolution > 0 && std::isfinite(xResolution) && std::isfinite(yResolution)) {
+        TIFFGetFieldDefaulted(h.tiff, TIFFTAG_RESOLUTIONUNIT, &resolutionUnit);
+        extras.resolution.unit = resolutionUnit == RESUNIT_CENTIMETER ? Resolution::kCentimetre
+                                 : resolutionUnit == RESUNIT_NONE     ? Resolution::kNone
+                                                                      : Resolution::kInch;
+        extras.resolution.x = xResolution;
+        extras.resolution.y = yResolution;
+    }
+    // Every page after the first, each at its own size; reduced-resolution
+    // previews and transparency masks beside the pages are not pages.
+    laterPages.clear();
+    const tdir_t directories = TIFFNumberOfDirectories(h.tiff);
+    for (tdir_t d = 1; d < directories; ++d) {
+        if (!TIFFSetDirectory(h.tiff, d)) {
+            reason = "page " + std::to_string(laterPages.size() + 2) + " cannot be read" +
+                     (h.message.empty() ? std::string() : " (" + h.message + ")");
+            return false;
+        }
+        uint32_t kind = 0;
+        TIFFGetField(h.tiff, TIFFTAG_SUBFILETYPE, &kind);
+        if (kind & (FILETYPE_REDUCEDIMAGE | FILETYPE_MASK)) continue;
+        Picture page;
+        std::string pageReason;
+        if (!decodeDirectory(h, page, pageReason)) {
+            reason = "page " + std::to_string(laterPages.size() + 2) + ": " + pageReason;
+            return false;
+        }
+        laterPages.push_back(std::move(page));
+    }
+    return true;
+}
+
+namespace {
+
+// The picture of the directory libtiff is at.
+bool decodeDirectory(TiffHandle& h, Picture& picture, std::string& reason) {
+    h.message.clear();
     uint32_t width = 0, height = 0;
     uint16_t bits = 0, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, compression = 0, format = SAMPLEFORMAT_UINT;
     TIFFGetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width);
@@ -156,13 +259,10 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
         reason = "it is a CMYK TIFF; convert it to RGB first (for example with an image editor)";
         return false;
     }
-    if ((!grey && photometric != PHOTOMETRIC_RGB) || (bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT ||
-        spp < (grey ? 1 : 3)) {
-        reason = "only 8- and 16-bit RGB and grey TIFF images can be read (this one has " + std::to_string(spp) +
-                 " samples of " + std::to_string(bits) + " bits, photometric " + std::to_string(photometric) + ")";
-        return false;
-    }
     if (!checkPictureSize(static_cast<long>(width), static_cast<long>(height), reason)) return false;
+    if ((!grey && photometric != PHOTOMETRIC_RGB) || (bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT ||
+        spp < (grey ? 1 : 3))
+        return decodeTiffAsRgba(h, width, height, spp, bits, format, photometric, picture, reason);
     const int colorSamples = grey ? 1 : 3;
     uint16_t extraCount = 0;
     uint16_t* extraKinds = nullptr;
@@ -229,17 +329,18 @@ bool decodeTiff(const std::string& file, Picture& picture, std::string& reason) 
     return true;
 }
 
-bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
-    TiffHandle h;
-    out.clear();
-    MemoryFile memory{&out, nullptr};
-    h.tiff = TIFFClientOpen("output", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
-                            mapNothing, unmapNothing);
-    if (!h.tiff) {
-        reason = h.message.empty() ? "libtiff cannot start a file" : h.message;
-        return false;
-    }
+}  // namespace
+
+namespace {
+
+// One page into the directory libtiff is at.
+bool writePage(TiffHandle& h, const Picture& picture, const Resolution& resolution, int page, int pages,
+               std::string& reason) {
     TIFF* t = h.tiff;
+    if (pages > 1) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
+    }
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(picture.bits));
@@ -247,6 +348,14 @@ bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    // Baseline readers require a resolution: the input's, else 72 an inch.
+    const bool known = resolution.known();
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(known ? resolution.x : 72.0));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(known ? resolution.y : 72.0));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT,
+                 !known || resolution.unit == Resolution::kInch ? RESUNIT_INCH
+                 : resolution.unit == Resolution::kCentimetre ? RESUNIT_CENTIMETER
+                                                              : RESUNIT_NONE);
     if (picture.channels == 4) {
         const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
@@ -273,7 +382,31 @@ bool encodeTiff(const Picture& picture, std::string& out, std::string& reason) {
             return false;
         }
     }
-    TIFFClose(t);
+    return true;
+}
+
+}  // namespace
+
+bool encodeTiff(const Picture& picture, const std::vector<Picture>& laterPages, const Resolution& resolution,
+                std::string& out, std::string& reason) {
+    TiffHandle h;
+    out.clear();
+    MemoryFile memory{&out, nullptr};
+    h.tiff = TIFFClientOpen("output", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
+                            mapNothing, unmapNothing);
+    if (!h.tiff) {
+        reason = h.message.empty() ? "libtiff cannot start a file" : h.message;
+        return false;
+    }
+    const int pages = 1 + static_cast<int>(laterPages.size());
+    for (int page = 0; page < pages; ++page) {
+        if (!writePage(h, page == 0 ? picture : laterPages[page - 1], resolution, page, pages, reason)) return false;
+        if (page + 1 < pages && !TIFFWriteDirectory(h.tiff)) {
+            reason = h.message.empty() ? "libtiff cannot end a page" : h.message;
+            return false;
+        }
+    }
+    TIFFClose(h.tiff);
     h.tiff = nullptr;
     if (!h.message.empty()) {
         reason = h.message;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <tiffio.h>
+
 #include "cli/exit_codes.h"
 #include "cli/image_io.h"
 #include "tests/cli/command_runner.h"
@@ -263,14 +265,20 @@ TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
 
 TEST(ImageFilesTest, WhatAFormatCannotHoldIsNamedInOneLine) {
     LensTestFolder folder;
-    const std::string input = folder.file("in.png"), output = folder.file("out.bmp");
+    const std::string input = folder.file("in.png");
     ASSERT_TRUE(writePngFixture(input, makeFixtureImage(kWidth, kHeight, 4, 16), makeRgbIccProfile()));
     ASSERT_TRUE(setExifTags(input, {{"Exif.Image.Make", "Corvane"}}));
-    const CommandResult run = runBeamforge({"render", input, output});
-    ASSERT_EQ(run.code, kExitOk) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    for (const char* item : {"16-bit samples", "the alpha channel", "the colour profile", "the EXIF data"})
-        EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"out.bmp", {"BMP cannot hold", "16-bit samples", "the EXIF data"}},
+        {"out.jpg", {"JPEG cannot hold", "16-bit samples", "the alpha channel"}},
+    };
+    for (const auto& [name, items] : cases) {
+        const CommandResult run = runBeamforge({"render", input, folder.file(name)});
+        ASSERT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (const char* item : items) EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
+        EXPECT_EQ(run.err.find("the colour profile"), std::string::npos) << "both hold it: " << run.err;
+    }
 }
 
 TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
@@ -289,6 +297,19 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     std::vector<uint8_t> tiff = readBytes(folder.file("whole.tif"));
     writeBytes(folder.file("short.tif"), std::vector<uint8_t>(tiff.begin(), tiff.begin() + tiff.size() / 3));
     writeBytes(folder.file("text.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    // Floating-point samples.
+    {
+        TIFF* t = TIFFOpen(folder.file("float.tif").c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16), TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 32), TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        const std::vector<float> row(16, 0.5f);
+        for (uint32_t y = 0; y < 8; ++y) TIFFWriteScanline(t, const_cast<float*>(row.data()), y, 0);
+        TIFFClose(t);
+    }
+    std::filesystem::create_directory(folder.file("folder"));
 
     struct Case {
         std::vector<std::string> args;
@@ -306,6 +327,9 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
         {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
+        {{"render", folder.file("float.tif"), out + ".png"}, kExitBadInput, "32-bit floating-point"},
+        {{"render", good, folder.file("folder")}, kExitUsage, "is a folder; name the output file in it, or write into it with --output-dir"},
+        {{"render", "--center", "241,10", good, out + ".png"}, kExitUsage, "X from 0 to 240 and Y from 0 to 160 pixels, both edges included"},
     };
     const std::vector<std::string> before = folder.entries();
     for (const Case& c : cases) {
@@ -315,6 +339,84 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
     }
+}
+
+TEST(ImageFilesTest, MessagesSayWhatHappened) {
+    LensTestFolder folder;
+    const std::string deep = folder.file("deep.png"), broken = folder.file("broken.jpg");
+    ASSERT_TRUE(writePngFixture(deep, makeFixtureImage(kWidth, kHeight, 3, 16), {}));
+    writeBytes(broken, {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});
+    std::filesystem::create_directory(folder.file("photos"));
+    ASSERT_EQ(std::system(("convert-im6.q16 -size 32x16 gradient:red-blue -type palette '" + folder.file("palette.tif") +
+                           "'").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+        const char* neverSays;
+    };
+    const Case cases[] = {
+        {{"render", "--output-dir", folder.file("out"), broken}, kExitRunFailed, "the file failed (see above); nothing was written",
+         "others"},
+        {{"render", "--output-dir", folder.file("out"), folder.file("photos"), deep}, kExitRunFailed,
+         "photos is a folder, not an image", "unknown image type"},
+        {{"render", "--output-dir", deep, broken}, kExitUsage, "--output-dir: " + deep + " is a file, not a folder", ""},
+        {{"render", "--quality", "80", deep, folder.file("q.png")}, kExitOk,
+         "--quality sets how JPEG files are written; " + folder.file("q.png") + " is written as PNG, so it has no effect", ""},
+        // The write fails: nothing is said to be written.
+        {{"render", deep, folder.file("missing/out.bmp")}, kExitBadOutput, "cannot write", "written without"},
+        {{"render", folder.file("palette.tif"), folder.file("palette.png")}, kExitOk, "", "cannot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandResult run = runBeamforge(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        if (*c.neverSays) EXPECT_EQ(run.err.find(c.neverSays), std::string::npos) << run.err;
+    }
+    // The palette TIFF reads as its colours: the left end red, the right blue.
+    const Picture palette = readBack(folder.file("palette.png"));
+    EXPECT_GT(sampleAt(palette, 31, 15, 2), 200u);
+    EXPECT_LT(sampleAt(palette, 31, 15, 0), 60u);
+}
+
+TEST(ImageFilesTest, EveryPageOfAMultiPageTiffIsFlared) {
+    LensTestFolder folder;
+    // Two pages of other sizes, dark, joined as tiffcp joins files.
+    const std::string first = folder.file("first.tif"), second = folder.file("second.tif"), both = folder.file("both.tif");
+    ASSERT_TRUE(writeTiffFixture(first, makeFlatImage(kWidth, kHeight, 3, 8, 10), {}));
+    ASSERT_TRUE(writeTiffFixture(second, makeFlatImage(kHeight, kWidth, 3, 16, 2560), {}));
+    ASSERT_EQ(std::system(("tiffcp '" + first + "' '" + second + "' '" + both + "'").c_str()), 0);
+
+    const std::string output = folder.file("flared.tif");
+    const CommandResult run = runBeamforge({"render", "--center", "25%,75%", both, output});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    TIFF* t = TIFFOpen(output.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(TIFFNumberOfDirectories(t), 2);
+    TIFFClose(t);
+    // Each page, split out again, is lit at the centre's place on it, and keeps its depth.
+    ASSERT_EQ(std::system(("tiffsplit '" + output + "' '" + folder.file("page-") + "'").c_str()), 0);
+    const char* const pages[] = {"page-aaa.tif", "page-aab.tif"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(pages[i]);
+        const Picture page = readBack(folder.file(pages[i]));
+        ASSERT_EQ(page.width, i == 0 ? kWidth : kHeight);
+        EXPECT_EQ(page.bits, i == 0 ? 8 : 16);
+        const Brightest top = brightestPoint(page);
+        EXPECT_NEAR(top.x, 0.25 * page.width, page.width * 0.05);
+        EXPECT_NEAR(top.y, 0.75 * page.height, page.height * 0.05);
+    }
+
+    // A type of one page names the others; a centre off a page writes nothing.
+    const CommandResult png = runBeamforge({"render", both, folder.file("one.png")});
+    ASSERT_EQ(png.code, kExitOk) << png.err;
+    EXPECT_NE(png.err.find("PNG cannot hold page 2 of " + both), std::string::npos) << png.err;
+    const CommandResult off = runBeamforge({"render", "--center", "200,10", both, folder.file("off.tif")});
+    EXPECT_EQ(off.code, kExitUsage);
+    EXPECT_NE(off.err.find("(page 2)"), std::string::npos) << off.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("off.tif")));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ std::vector<uint8_t> makeRgbIccProfile() {
     return bytes;
 }
 
-bool writePngFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc) {
+bool writePngFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
+                     const FixtureExtras& extras) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -63,7 +64,22 @@ bool writePngFixture(const std::string& path, const FixtureImage& image, const s
     const int types[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
     png_set_IHDR(png, info, image.width, image.height, image.bits, types[image.channels], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);  // the profile as given
     if (!icc.empty()) png_set_iCCP(png, info, "fixture", 0, icc.data(), static_cast<png_uint_32>(icc.size()));
+    if (extras.dpi > 0) {
+        const png_uint_32 perMetre = static_cast<png_uint_32>(extras.dpi / 0.0254 + 0.5);
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
+    std::vector<png_text> texts;
+    for (const auto& [keyword, text] : extras.text) {
+        png_text t = {};
+        t.compression = PNG_TEXT_COMPRESSION_NONE;
+        t.key = const_cast<char*>(keyword.c_str());
+        t.text = const_cast<char*>(text.c_str());
+        t.text_length = text.size();
+        texts.push_back(t);
+    }
+    if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
     const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
     std::vector<uint8_t> row(rowSamples * (image.bits / 8));
@@ -85,7 +101,7 @@ bool writePngFixture(const std::string& path, const FixtureImage& image, const s
 }
 
 bool writeJpegFixture(const std::string& path, const FixtureImage& image, bool progressive,
-                      const std::vector<uint8_t>& icc) {
+                      const std::vector<uint8_t>& icc, const FixtureExtras& extras) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     jpeg_compress_struct info;
@@ -100,8 +116,19 @@ bool writeJpegFixture(const std::string& path, const FixtureImage& image, bool p
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     if (progressive) jpeg_simple_progression(&info);
+    if (image.channels == 3) {
+        info.comp_info[0].h_samp_factor = extras.chromaAcross;
+        info.comp_info[0].v_samp_factor = extras.chromaDown;
+    }
+    if (extras.dpi > 0) {
+        info.density_unit = 1;
+        info.X_density = info.Y_density = static_cast<UINT16>(extras.dpi + 0.5);
+    }
     jpeg_start_compress(&info, TRUE);
     if (!icc.empty()) jpeg_write_icc_profile(&info, icc.data(), static_cast<unsigned>(icc.size()));
+    if (!extras.comment.empty())
+        jpeg_write_marker(&info, JPEG_COM, reinterpret_cast<const JOCTET*>(extras.comment.data()),
+                          static_cast<unsigned>(extras.comment.size()));
     std::vector<uint8_t> row(static_cast<size_t>(image.width) * image.channels);
     while (info.next_scanline < info.image_height) {
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(image.samples[info.next_scanline * row.size() + i]);
@@ -113,7 +140,8 @@ bool writeJpegFixture(const std::string& path, const FixtureImage& image, bool p
     return std::fclose(f) == 0;
 }
 
-bool writeTiffFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc) {
+bool writeTiffFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
+                      const FixtureExtras& extras) {
     TIFF* t = TIFFOpen(path.c_str(), "w");
     if (!t) return false;
     const bool grey = image.channels <= 2;
@@ -130,6 +158,11 @@ bool writeTiffFixture(const std::string& path, const FixtureImage& image, const 
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
     if (!icc.empty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(icc.size()), icc.data());
+    if (extras.dpi > 0) {
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(extras.dpi));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(extras.dpi));
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
     const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
     std::vector<uint8_t> row(rowSamples * (image.bits / 8));
     bool ok = true;
@@ -145,7 +178,7 @@ bool writeTiffFixture(const std::string& path, const FixtureImage& image, const 
     return ok;
 }
 
-bool writeBmpFixture(const std::string& path, const FixtureImage& image) {
+bool writeBmpFixture(const std::string& path, const FixtureImage& image, const FixtureExtras& extras) {
     const uint32_t rowBytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
     const uint32_t size = 54 + rowBytes * image.height;
     std::vector<uint8_t> b(size, 0);
@@ -162,6 +195,8 @@ bool writeBmpFixture(const std::string& path, const FixtureImage& image) {
     b[26] = 1;
     b[28] = 24;
     put32(34, rowBytes * image.height);
+    put32(38, static_cast<uint32_t>(extras.dpi / 0.0254 + 0.5));
+    put32(42, static_cast<uint32_t>(extras.dpi / 0.0254 + 0.5));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             for (int c = 0; c < 3; ++c)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A pattern of `channels` samples a pixel (1 grey, 2 grey + alpha, 3 RGB,
@@ -24,14 +25,24 @@ FixtureImage makeFlatImage(int width, int height, int channels, int bits, uint16
 // A wide-gamut RGB profile (Adobe RGB primaries), as the bytes of an ICC file.
 std::vector<uint8_t> makeRgbIccProfile();
 
+// What a fixture file states beside its pixels, where its format has a place.
+struct FixtureExtras {
+    double dpi = 0;  // 0: no resolution (PNG pHYs, JFIF density, TIFF tags, BMP pixels a metre)
+    std::vector<std::pair<std::string, std::string>> text;  // PNG tEXt chunks
+    std::string comment;                                     // the JPEG comment
+    int chromaAcross = 2, chromaDown = 2;                    // JPEG: luma samples per chroma sample
+};
+
 // Each returns false when the library refuses. `icc` may be empty.
-bool writePngFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc);
+bool writePngFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
+                     const FixtureExtras& extras = {});
 // channels 1 (grey), 3 (RGB) or 4 (CMYK); 8 bits.
 bool writeJpegFixture(const std::string& path, const FixtureImage& image, bool progressive,
-                      const std::vector<uint8_t>& icc);
-bool writeTiffFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc);
+                      const std::vector<uint8_t>& icc, const FixtureExtras& extras = {});
+bool writeTiffFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
+                      const FixtureExtras& extras = {});
 // 24-bit RGB, bottom-up, as most programs write BMP.
-bool writeBmpFixture(const std::string& path, const FixtureImage& image);
+bool writeBmpFixture(const std::string& path, const FixtureImage& image, const FixtureExtras& extras = {});
 
 // Sets EXIF tags (key -> value as exiv2 reads it) in a file with exiv2.
 bool setExifTags(const std::string& path, const std::map<std::string, std::string>& tags);
