@@ -227,6 +227,9 @@ bool setExifTags(const std::string& path, const std::map<std::string, std::strin
 bool setXmpAndIptc(const std::string& path, const std::map<std::string, std::string>& xmp,
                    const std::map<std::string, std::string>& iptc) {
     try {
+        // exiv2 knows the extended-XMP pointer's namespace only once it is
+        // registered, which the command does only when it meets one.
+        Exiv2::XmpProperties::registerNs("http://ns.adobe.com/xmp/note/", "xmpNote");
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
         image->readMetadata();
         for (const auto& [key, value] : xmp) image->xmpData()[key] = value;
