@@ -68,6 +68,11 @@ void placeTile(HostImage& sheet, const HostImage& tile, int column, int row) {
 }
 
 int runGallery(const GalleryArguments& args) {
+    // The sheet is written in the type the output's name asks for.
+    const std::optional<ImageFormat> format = imageFormatOfPath(args.output);
+    if (!format || !imageFormatSupported(*format))
+        return fail(kExitUsage, args.output + ": unknown image type; name the sheet " +
+                                    std::string(acceptedImageExtensions()));
     PluginModule module = loadPluginModule(args.plugin.empty() ? defaultPluginPath() : args.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
     const int tiles = kElementTypeCount + 1;
@@ -111,7 +116,7 @@ int runGallery(const GalleryArguments& args) {
     takeHostImage(sheet, picture);
     std::string bytes;
     std::vector<std::string> leftOut;
-    if (!encodeImage(picture, ImageFormat::kPng, nullptr, EncodeSettings{}, bytes, leftOut, error))
+    if (!encodeImage(picture, *format, nullptr, EncodeSettings{}, bytes, leftOut, error))
         return fail(kExitBadOutput, args.output + ": " + error);
     if (!writeImageBytes(args.output, bytes, error)) return fail(kExitBadOutput, error);
     return kExitOk;
@@ -122,8 +127,8 @@ int runGallery(const GalleryArguments& args) {
 void addGalleryCommand(CLI::App& app) {
     auto args = std::make_shared<GalleryArguments>();
     CLI::App* gallery =
-        app.add_subcommand("gallery", "Draw every element type with its defaults, and the default lens, into one PNG");
-    gallery->add_option("output", args->output, "The PNG to write")->required();
+        app.add_subcommand("gallery", "Draw every element type with its defaults, and the default lens, into one image");
+    gallery->add_option("output", args->output, "The image to write, its type chosen by its extension (.png, .jpg, .tif, .bmp)")->required();
 #if defined(_WIN32)
     gallery->add_option("--plugin", args->plugin, "The filter module to load (default: the one beside this program)");
 #endif

@@ -1,8 +1,10 @@
 #include "lens_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,9 +110,14 @@ int runShow(const std::string& path, bool json, bool all) {
     if (!checkKind(path, error)) return fail(kExitUsage, error);
     std::unique_ptr<Lens> lens(new Lens);
     if (!loadLensForCommandLine(path, *lens, error)) return fail(kExitBadInput, error);
+    errno = 0;
     if (json) std::fputs(lensToJson(*lens).c_str(), stdout);
     else printLensTable(path, *lens, all);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitBadOutput;
+    // A full disk or a closed pipe may fail any write before the flush, so
+    // the stream's error state is what tells.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+    return fail(kExitBadOutput, std::string("cannot write the listing to standard output") +
+                                    (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 int runDefault(const std::string& output) {

@@ -1,7 +1,8 @@
 #include "settings_report.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "file_replace.h"
 
 std::string settingsJson(const FilterParameters& p) {
     nlohmann::ordered_json json;
@@ -18,12 +19,7 @@ std::string settingsJson(const FilterParameters& p) {
 }
 
 bool writeSettingsFile(const std::string& path, const FilterParameters& parameters, std::string& error) {
-    std::ofstream file(path, std::ios::binary);
-    file << settingsJson(parameters);
-    file.close();
-    if (!file) {
-        error = "cannot write the settings to " + path + "; check that its folder exists and is writable";
-        return false;
-    }
-    return true;
+    if (replaceFileContent(path, settingsJson(parameters), error)) return true;
+    error.replace(0, std::string("cannot write ").size(), "cannot write the settings to ");
+    return false;
 }
