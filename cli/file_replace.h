@@ -22,6 +22,10 @@
 // system's own reason) and what to do.
 bool replaceFileContent(const std::string& path, const std::string& bytes, std::string& error);
 
+// How the names of this machine's temporary files begin (".beamforge-"
+// and the machine's tag; the process id follows), so leftovers can be told.
+std::string temporaryFilePrefix();
+
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that is being
 // written (if any) before the process ends as the signal would end it.
 // The command installs this once at its start.

@@ -136,6 +136,8 @@ bool fillTemporary(int fd, const std::string& bytes, const struct stat* old, int
 
 }  // namespace
 
+std::string temporaryFilePrefix() { return ownPrefix(); }
+
 void removeTemporaryFilesOnSignals() {
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -13,4 +13,6 @@ bool replaceFileContent(const std::string& path, const std::string& bytes, std::
     return false;
 }
 
+std::string temporaryFilePrefix() { return "."; }
+
 void removeTemporaryFilesOnSignals() {}

@@ -362,7 +362,7 @@ private:
     struct Frame {
         Json* value;
         std::unordered_set<std::string> keys;
-        std::string key;  // of the value being read, in an object
+        std::string key;  // of the value being read, in an object (kept for paths)
     };
 
     // Adds a value where the parser is: the root, the open array's end or
@@ -380,7 +380,7 @@ private:
             return &array.back();
         }
         Json::object_t& object = frame.value->get_ref<Json::object_t&>();
-        object.Json::object_t::Container::emplace_back(std::move(frame.key), std::move(v));
+        object.Json::object_t::Container::emplace_back(frame.key, std::move(v));
         return &object.back().second;
     }
     bool place(Json&& v) {

@@ -3,6 +3,8 @@
 // refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -273,6 +275,34 @@ TEST(ImageFilesTest, WhatAFormatCannotHoldIsNamedInOneLine) {
         EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
 }
 
+// A PNG of a few dozen bytes whose header claims width x height RGB pixels
+// at 16 bits, with one empty data chunk: it holds almost nothing.
+std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+        const uint32_t size = static_cast<uint32_t>(data.size());
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(size >> s));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        uint32_t crc = 0xFFFFFFFFu;
+        for (uint8_t b : body) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        png.insert(png.end(), body.begin(), body.end());
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(crc >> s));
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(v >> s));
+    header.insert(header.end(), {16, 2, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    return png;
+}
+
 TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     LensTestFolder folder;
     const std::string good = folder.file("good.png");
@@ -289,6 +319,10 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     std::vector<uint8_t> tiff = readBytes(folder.file("whole.tif"));
     writeBytes(folder.file("short.tif"), std::vector<uint8_t>(tiff.begin(), tiff.begin() + tiff.size() / 3));
     writeBytes(folder.file("text.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    // Claims of more pixels than the limit are refused before any pixel
+    // memory is taken (30000 x 30000 at 16 bits would be 5.4 GB).
+    writeBytes(folder.file("huge.png"), tinyPngClaiming(30000, 30000));
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -306,6 +340,12 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
         {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
+        {{"render", folder.file("huge.png"), out + ".png"}, kExitBadInput, "30000 x 30000 pixels, more than the 250000000 pixels --max-pixels allows"},
+        {{"render", "--max-pixels", "1000", good, out + ".png"}, kExitBadInput, "raise the limit with --max-pixels"},
+        {{"render", "--max-pixels", "0", good, out + ".png"}, kExitUsage, "--max-pixels must be 1 to"},
+        {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
+        {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
+        {{"render", folder.file(""), out + ".png"}, kExitBadInput, "it is a folder"},
     };
     const std::vector<std::string> before = folder.entries();
     for (const Case& c : cases) {

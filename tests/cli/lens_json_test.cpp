@@ -150,6 +150,11 @@ TEST(LensJsonTest, RefusedJsonSaysWhereAndChangesNothing) {
         {R"({"elements": [{"type": 0, "name": 5}]})", "elements[0].name: expected a string"},
         {R"({"elements": [{"type": 0, "name": "\u4E2D"}]})", "elements[0].name: the character U+4E2D has no Windows-1252 byte"},
         {R"({"elements": [{"type": 0, "name": "a\u0000b"}]})", "elements[0].name: a name cannot contain"},
+        {R"({"elements": [{"type": 0}], "elements": []})", "elements: the key appears twice in its object"},
+        {R"({"elements": [{"type": 0}, {"type": 0, "scale": 1, "scale": 2}]})",
+         "elements[1].scale: the key appears twice in its object"},
+        {R"({"elements": [{"type": 0, "color1": [1, 2, 3], "name": "a", "color1": [4, 5, 6]}]})",
+         "elements[0].color1: the key appears twice in its object"},
         {R"({"elements": [{"type": 0, "name": ")" + std::string(63, 'n') + "\"}]}",
          "elements[0].name: a name holds at most 62 characters, this one has 63"},
     };
