@@ -86,7 +86,10 @@ struct StopSignals {
         struct sigaction action = {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kStopSignals[i], nullptr, &previous[i]);
+            if (previous[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+        }
         installed = true;
     }
     void restore() {
