@@ -12,6 +12,7 @@
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
 #include "../plugin/ui/editor/parameter_panel_table.h"
+#include "editor_ranges.h"
 #include "exit_codes.h"
 #include "lens_io.h"
 #include "lens_json.h"
@@ -65,8 +66,11 @@ void printElement(int index, const FlareElement& e, bool all) {
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         const char* label = layout ? layout->sliderLabels[slot] : nullptr;
         auto& list = label ? rows : unused;
-        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field),
-                          slotValueText(e, kPanelSlots[slot]));
+        std::string value = slotValueText(e, kPanelSlots[slot]);
+        const double number = panelFieldValue(e, kPanelSlots[slot].field);
+        if (label && !(number >= kPanelSlots[slot].minimum && number <= kPanelSlots[slot].maximum))
+            value += "  " + editorRangeText({index, "", number, kPanelSlots[slot].minimum, kPanelSlots[slot].maximum});
+        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field), value);
     }
     const uint8_t(*colors[2])[4] = {&e.color1, &e.color2};
     for (int box = 0; box < kPanelColorBoxCount; ++box) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "editor_ranges.h"
 #include "exit_codes.h"
 #include "file_identity.h"
 #include "flare_options.h"
@@ -230,6 +231,9 @@ int runRender(const RenderArguments& args) {
         lens.reset(new Lens);
         if (!loadLensForCommandLine(args.lens, *lens, error)) return fail(kExitBadInput, error);
         job.lens = lens.get();
+        const std::string note = slowLensNote(args.lens, *lens);
+        if (!note.empty()) std::fprintf(stderr, "beamforge: %s\n", note.c_str());
+        job.slowLens = !note.empty();
     }
     if (batch) return runBatch(args, job);
     return renderImageFile(job, args.files.size() == 2 ? args.files[0] : std::string(), args.files.back(), format);

@@ -1,5 +1,6 @@
 #include "render_job.h"
 
+#include <chrono>
 #include <new>
 
 #include "../pluginhost/plugin_host.h"
@@ -44,6 +45,11 @@ int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, 
     if (!job.dialog) parameters.showDialog = 0;
     ProgressBar bar(job.showProgress);
     host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
+    const auto start = std::chrono::steady_clock::now();
+    if (job.slowLens)
+        host.onAbortQuery = [&bar, start]() {
+            bar.working(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        };
     code = host.runFilter(false);
     bar.finish();
     if (!job.settingsOut.empty() && !writeSettingsFile(job.settingsOut, parameters, settingsError))

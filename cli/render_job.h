@@ -18,6 +18,7 @@ struct RenderJob {
     bool showProgress = true;    // the tile progress bar (off inside a batch)
     bool dialog = false;         // show the flare dialog first, as an editor's first run does
     std::string settingsOut;     // after the run, the stored settings as JSON into this file
+    bool slowLens = false;       // fields beyond the editor's ranges: show the time even on one piece
 };
 
 // Flares `input` (empty: the built-in backdrop) into `output`, written as
