@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "claimed_size.h"
 #include "image_codecs_native.h"
 #include "image_io.h"
 #include "image_metadata_native.h"
@@ -40,6 +41,10 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
         return false;
     }
     std::string reason;
+    if (!checkClaimedSize(*format, bytes, reason)) {
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        return false;
+    }
     bool ok = false;
     file.picture = Picture{};
     switch (*format) {

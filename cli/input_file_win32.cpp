@@ -10,7 +10,7 @@ bool readInputFile(const std::string& path, const InputFileRules& rules, std::st
     const std::string name = rules.label + path;
     struct _stat64 info;
     if (_stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG) {
-        error = "cannot read " + name + ": it is not a regular file; name a " + what;
+        error = "cannot read " + name + ": it is not a regular file; name a file";
         return false;
     }
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -275,9 +275,9 @@ TEST(ImageFilesTest, WhatAFormatCannotHoldIsNamedInOneLine) {
         EXPECT_NE(run.err.find(item), std::string::npos) << item << " not named in: " << run.err;
 }
 
-// A PNG of a few dozen bytes whose header claims width x height RGB pixels
-// at 16 bits, with one empty data chunk: it holds almost nothing.
-std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height) {
+// A PNG whose header claims width x height RGB pixels at 16 bits, with one
+// empty data chunk: it holds almost nothing but `padding` bytes of comment.
+std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height, size_t padding = 0) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
         const uint32_t size = static_cast<uint32_t>(data.size());
@@ -298,6 +298,11 @@ std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height) {
         for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(v >> s));
     header.insert(header.end(), {16, 2, 0, 0, 0});
     chunk("IHDR", header);
+    if (padding > 0) {
+        std::vector<uint8_t> comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        comment.resize(comment.size() + padding, ' ');
+        chunk("tEXt", comment);
+    }
     chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     chunk("IEND", {});
     return png;
@@ -320,8 +325,11 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     writeBytes(folder.file("short.tif"), std::vector<uint8_t>(tiff.begin(), tiff.begin() + tiff.size() / 3));
     writeBytes(folder.file("text.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     // Claims of more pixels than the limit are refused before any pixel
-    // memory is taken (30000 x 30000 at 16 bits would be 5.4 GB).
-    writeBytes(folder.file("huge.png"), tinyPngClaiming(30000, 30000));
+    // memory is taken (30000 x 30000 at 16 bits would be 5.4 GB), as are
+    // claims of more than the file can hold.
+    writeBytes(folder.file("huge.png"), tinyPngClaiming(30000, 30000, 120000));
+    // Within the limit, but more than a few dozen bytes can hold.
+    writeBytes(folder.file("claims.png"), tinyPngClaiming(10000, 10000));
     ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
     struct Case {
@@ -342,6 +350,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
         {{"render", folder.file("huge.png"), out + ".png"}, kExitBadInput, "30000 x 30000 pixels, more than the 250000000 pixels --max-pixels allows"},
         {{"render", "--max-pixels", "1000", good, out + ".png"}, kExitBadInput, "raise the limit with --max-pixels"},
+        {{"render", folder.file("claims.png"), out + ".png"}, kExitBadInput, "10000 x 10000 pixels, more than 65 bytes can hold"},
         {{"render", "--max-pixels", "0", good, out + ".png"}, kExitUsage, "--max-pixels must be 1 to"},
         {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
