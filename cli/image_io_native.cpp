@@ -20,6 +20,10 @@ bool readWholeImage(const std::string& path, std::string& bytes, std::string& er
     InputFileRules rules;
     rules.label = "image ";
     rules.headBytes = kSignatureBytes;
+    // No file of a picture within --max-pixels is larger than its samples
+    // stored raw at 16-bit RGBA, with room for metadata.
+    rules.maxBytes = static_cast<size_t>(maxPicturePixels()) * 8 + (size_t(64) << 20);
+    rules.capReason = " (a picture of --max-pixels pixels stored uncompressed)";
     rules.checkHead = [](const unsigned char* head, size_t size) {
         return imageFormatOfBytes(head, size) ? std::string() : std::string("it is not a PNG, JPEG, TIFF or BMP file");
     };

@@ -11,6 +11,7 @@
 struct InputFileRules {
     std::string label;          // before the path in messages: "image " or none
     size_t maxBytes = 0;        // 0: no cap
+    std::string capReason;      // why the cap is what it is, for the refusal
     size_t headBytes = 0;       // how many first bytes `checkHead` is shown
     // Given the first bytes (fewer if the file is shorter): "" to read on,
     // else why the file is refused.

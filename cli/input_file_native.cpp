@@ -60,7 +60,7 @@ bool readInputFile(const std::string& path, const InputFileRules& rules, std::st
     if (rules.maxBytes && size > rules.maxBytes) {
         close(fd);
         error = "cannot read " + name + ": it is " + std::to_string(size) + " bytes, more than the " + sizeText(rules.maxBytes) +
-                " such a file may have; is it the right file?";
+                " such a file may have" + rules.capReason + "; is it the right file?";
         return false;
     }
     bytes.clear();
@@ -88,7 +88,7 @@ bool readInputFile(const std::string& path, const InputFileRules& rules, std::st
             if (n == 0) break;
             close(fd);
             error = "cannot read " + name + ": it is larger than the " + sizeText(rules.maxBytes) +
-                    " such a file may have; is it the right file?";
+                    " such a file may have" + rules.capReason + "; is it the right file?";
             return false;
         }
         ok = readSome(fd, rules.maxBytes ? std::min(chunk, rules.maxBytes - bytes.size()) : chunk, bytes, ended);
