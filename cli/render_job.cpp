@@ -104,8 +104,18 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     if (input.empty()) {
         HostImage backdrop = makeBackdrop();
         takeHostImage(backdrop, file.picture);
-    } else if (!readImageFile(input, file, error)) {
-        return fail(kExitBadInput, error);
+    } else {
+        // A file that cannot be decoded in the memory there is cannot be
+        // read, whether it is damaged (a small file claiming a large
+        // picture) or too large for this machine.
+        bool read = false;
+        try {
+            read = readImageFile(input, file, error);
+        } catch (const std::bad_alloc&) {
+            error = "cannot read image " + input + ": not enough memory to decode the picture its header claims; "
+                    "close other programs, or lower --max-pixels to refuse such files at once";
+        }
+        if (!read) return fail(kExitBadInput, error);
     }
     turnUpright(file.picture, file.orientation);
     const std::string name = input.empty() ? "the backdrop" : input;

@@ -3,10 +3,14 @@
 // refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "cli/exit_codes.h"
 #include "cli/image_io.h"
@@ -364,6 +368,33 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
     }
+}
+
+TEST(ImageFilesTest, APictureBeyondTheMemoryLimitIsAnInputThatCannotBeRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at a refused allocation instead of throwing";
+#endif
+    LensTestFolder folder;
+    // Within --max-pixels and what its bytes could hold, but 1.35 GB to decode.
+    const std::string claims = folder.file("claims.png");
+    writeBytes(claims, tinyPngClaiming(15000, 15000, 30000));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space the process has, and 256 MB more.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const struct rlimit memory = {limit, limit};
+        setrlimit(RLIMIT_AS, &memory);
+        const CommandResult run = runBeamforge({"render", claims, folder.file("out.png")});
+        const bool says = run.err.find("not enough memory to decode") != std::string::npos;
+        _exit(says ? run.code : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitBadInput);
 }
 
 }  // namespace
