@@ -455,8 +455,14 @@ bool lensFromJson(const std::string& text, Lens& lens, std::string& error) {
     Json root;
     DocumentBuilder builder(root);
     if (!Json::sax_parse(text, &builder)) {
-        if (!builder.duplicateKey().empty())
-            return fail(error, builder.duplicateKey(), "the key appears twice in its object; keep one of them");
+        const std::string& twice = builder.duplicateKey();
+        if (!twice.empty()) {
+            // Inside a field a lens does not have, that field is the fault.
+            const std::string top = twice.substr(0, twice.find_first_of(".["));
+            if (top != "count" && top != "elements")
+                return fail(error, "the top level", "unknown field \"" + top + "\" (a lens has: count, elements)");
+            return fail(error, twice, "the key appears twice in its object; keep one of them");
+        }
         if (builder.overflow()) {
             // A number beyond the range of a 32-bit float; the exception
             // does not say where, the parser's offset does.

@@ -151,6 +151,7 @@ TEST(LensJsonTest, RefusedJsonSaysWhereAndChangesNothing) {
         {R"({"elements": [{"type": 0, "name": "\u4E2D"}]})", "elements[0].name: the character U+4E2D has no Windows-1252 byte"},
         {R"({"elements": [{"type": 0, "name": "a\u0000b"}]})", "elements[0].name: a name cannot contain"},
         {R"({"elements": [{"type": 0}], "elements": []})", "elements: the key appears twice in its object"},
+        {R"({"lens": {"a": 1, "a": 2}, "elements": []})", "the top level: unknown field \"lens\""},
         {R"({"elements": [{"type": 0}, {"type": 0, "scale": 1, "scale": 2}]})",
          "elements[1].scale: the key appears twice in its object"},
         {R"({"elements": [{"type": 0, "color1": [1, 2, 3], "name": "a", "color1": [4, 5, 6]}]})",
