@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tiffio.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +314,26 @@ std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height, size_t pad
     return png;
 }
 
+// A 64 x 64 TIFF whose one tile is declared 32768 x 32768 pixels (a 3 GB
+// buffer), with 16 bytes of tile data.
+void writeTiffWithHugeTiles(const std::string& path) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 64);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 64);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 32768);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 32768);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_DEFLATE);
+    uint8_t data[16] = {};
+    TIFFWriteRawTile(t, 0, data, sizeof data);
+    TIFFWriteDirectory(t);
+    TIFFClose(t);
+}
+
 TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     LensTestFolder folder;
     const std::string good = folder.file("good.png");
@@ -334,6 +356,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     writeBytes(folder.file("huge.png"), tinyPngClaiming(30000, 30000, 120000));
     // Within the limit, but more than a few dozen bytes can hold.
     writeBytes(folder.file("claims.png"), tinyPngClaiming(10000, 10000));
+    writeTiffWithHugeTiles(folder.file("tiles.tif"));
     ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
     struct Case {
@@ -355,6 +378,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("huge.png"), out + ".png"}, kExitBadInput, "30000 x 30000 pixels, more than the 250000000 pixels --max-pixels allows"},
         {{"render", "--max-pixels", "1000", good, out + ".png"}, kExitBadInput, "raise the limit with --max-pixels"},
         {{"render", folder.file("claims.png"), out + ".png"}, kExitBadInput, "10000 x 10000 pixels, more than 65 bytes can hold"},
+        {{"render", folder.file("tiles.tif"), out + ".png"}, kExitBadInput, "its tiles are too large: it is 32768 x 32768"},
         {{"render", "--max-pixels", "0", good, out + ".png"}, kExitUsage, "--max-pixels must be 1 to"},
         {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
