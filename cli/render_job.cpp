@@ -8,6 +8,7 @@
 #include "backdrop.h"
 #include "exit_codes.h"
 #include "orientation.h"
+#include "parallel_jobs.h"
 #include "progress_bar.h"
 #include "settings_report.h"
 
@@ -62,7 +63,9 @@ int renderPicture(const RenderJob& job, const std::string& name, const std::stri
     PluginModule module = loadPluginModule(job.plugin.empty() ? defaultPluginPath() : job.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
     if (module.setRenderThreads) {
-        module.setRenderThreads(job.threads);
+        // By default the CPUs the command may run on (taskset, a
+        // container's limit), not every CPU of the machine.
+        module.setRenderThreads(job.threads != 0 ? job.threads : coresPerParallelJob(1));
     } else if (job.threads != 0) {
         unloadPluginModule(module);
         return fail(kExitUsage, "this module cannot be told how many threads to use; leave out --threads");
