@@ -357,6 +357,16 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     // Within the limit, but more than a few dozen bytes can hold.
     writeBytes(folder.file("claims.png"), tinyPngClaiming(10000, 10000));
     writeTiffWithHugeTiles(folder.file("tiles.tif"));
+    // A small JPEG whose frame header is made to claim 15000 x 15000 pixels.
+    ASSERT_TRUE(writeJpegFixture(folder.file("small.jpg"), makeFixtureImage(16, 16, 3, 8), false, {}));
+    std::vector<uint8_t> claimsJpeg = readBytes(folder.file("small.jpg"));
+    for (size_t i = 0; i + 9 < claimsJpeg.size(); ++i) {
+        if (claimsJpeg[i] != 0xFF || claimsJpeg[i + 1] != 0xC0) continue;
+        claimsJpeg[i + 5] = claimsJpeg[i + 7] = 15000 >> 8;
+        claimsJpeg[i + 6] = claimsJpeg[i + 8] = 15000 & 0xFF;
+        break;
+    }
+    writeBytes(folder.file("claims.jpg"), claimsJpeg);
     ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
     struct Case {
@@ -379,6 +389,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", "--max-pixels", "1000", good, out + ".png"}, kExitBadInput, "raise the limit with --max-pixels"},
         {{"render", folder.file("claims.png"), out + ".png"}, kExitBadInput, "10000 x 10000 pixels, more than 65 bytes can hold"},
         {{"render", folder.file("tiles.tif"), out + ".png"}, kExitBadInput, "its tiles are too large: it is 32768 x 32768"},
+        {{"render", folder.file("claims.jpg"), out + ".png"}, kExitBadInput, "claims 15000 x 15000 pixels, more than"},
         {{"render", "--max-pixels", "0", good, out + ".png"}, kExitUsage, "--max-pixels must be 1 to"},
         {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
