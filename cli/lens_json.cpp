@@ -340,7 +340,8 @@ public:
     bool key(string_t& k) override {
         Frame& frame = stack_.back();
         if (!frame.keys.insert(k).second) {
-            duplicate_ = path() + (stack_.size() > 1 ? "." : "") + k;
+            faultPath_ = path() + (stack_.size() > 1 ? "." : "") + k;
+            fault_ = "the key appears twice in its object; keep one of them";
             return false;
         }
         frame.key = std::move(k);
@@ -353,7 +354,11 @@ public:
         return false;
     }
 
-    const std::string& duplicateKey() const { return duplicate_; }
+    // Whether the document was refused while it was read (a key given
+    // twice, nesting no lens has), where and why.
+    bool faulted() const { return !fault_.empty(); }
+    const std::string& faultPath() const { return faultPath_; }
+    const std::string& fault() const { return fault_; }
     const std::string& errorText() const { return errorText_; }
     size_t errorOffset() const { return errorOffset_; }
     bool overflow() const { return overflow_; }
@@ -388,6 +393,12 @@ private:
         return true;
     }
     bool open(Json&& v) {
+        if (stack_.size() >= kMostDepth) {
+            faultPath_ = path();
+            if (faultPath_.size() > 40) faultPath_ = faultPath_.substr(0, 40) + "...";
+            fault_ = "nested more than " + std::to_string(kMostDepth) + " levels deep; a lens has 4 levels";
+            return false;
+        }
         Json* placed = add(std::move(v));
         stack_.push_back(Frame{placed, {}, {}});
         return true;
@@ -409,7 +420,11 @@ private:
 
     Json& root_;
     std::vector<Frame> stack_;
-    std::string duplicate_, errorText_;
+    // A lens is 4 levels deep; far deeper text is refused before its
+    // levels take memory.
+    static constexpr size_t kMostDepth = 64;
+
+    std::string faultPath_, fault_, errorText_;
     size_t errorOffset_ = 0;
     bool overflow_ = false;
 };
@@ -455,13 +470,22 @@ bool lensFromJson(const std::string& text, Lens& lens, std::string& error) {
     Json root;
     DocumentBuilder builder(root);
     if (!Json::sax_parse(text, &builder)) {
-        const std::string& twice = builder.duplicateKey();
-        if (!twice.empty()) {
-            // Inside a field a lens does not have, that field is the fault.
-            const std::string top = twice.substr(0, twice.find_first_of(".["));
+        const std::string& at = builder.faultPath();
+        if (builder.faulted()) {
+            // Told by the outermost field that holds the fault: a field a
+            // lens does not have, a "count" or "elements" of the wrong kind.
+            const std::string top = at.substr(0, at.find_first_of(".["));
+            const char next = top.size() < at.size() ? at[top.size()] : ' ';
+            const char* kind = next == '.' ? "an object" : "an array";
+            if (!at.empty() && at[0] == '[')
+                return fail(error, "the top level", "expected an object with \"elements\", got an array");
             if (top != "count" && top != "elements")
                 return fail(error, "the top level", "unknown field \"" + top + "\" (a lens has: count, elements)");
-            return fail(error, twice, "the key appears twice in its object; keep one of them");
+            if (top == "count")
+                return fail(error, "count", "expected a whole number from 0 to " + std::to_string(kMaxLensElements) +
+                                                ", got " + kind);
+            if (next == '.') return fail(error, "elements", "expected an array, got an object");
+            return fail(error, at, builder.fault());
         }
         if (builder.overflow()) {
             // A number beyond the range of a 32-bit float; the exception
