@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "cli/parallel_jobs.h"
@@ -39,15 +40,25 @@ TEST(ParallelJobsTest, OnlyTheCpusTheProcessMayRunOnAreUsed) {
     EXPECT_EQ(inChildOnOneCpu([] { return coresPerParallelJob(1); }), 1);
 }
 
-TEST(ParallelJobsTest, AStopSignalEndsTheRunAndSaysWhichJobsRan) {
+TEST(ParallelJobsTest, AStopSignalEndsTheRunAndReachesTheRunningJob) {
     const int code = inChildOnOneCpu([] {
-        // One worker at a time: the first job asks the batch to stop.
+        // One job at a time: the first ends, the second asks the batch to
+        // stop and would then run on for 10 s unless the stop reaches it;
+        // the last two never start.
         const ParallelRun run = runParallelJobs(4, [](int i) {
-            if (i == 0) kill(getppid(), SIGTERM);
+            if (i == 1) {
+                kill(getppid(), SIGTERM);
+                sleep(10);
+            }
             return 0;
         });
         const bool right = run.stoppedBy == SIGTERM && run.codes == std::vector<int>({0, -1, -1, -1}) &&
                            run.failed == 3;
+        if (!right) {
+            std::fprintf(stderr, "stopped by %d, %d failed, codes", run.stoppedBy, run.failed);
+            for (int c : run.codes) std::fprintf(stderr, " %d", c);
+            std::fprintf(stderr, "\n");
+        }
         return right ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
