@@ -104,7 +104,8 @@ bool parseColorOption(const std::string& raw, std::array<uint8_t, 3>& color, std
 bool parseElementOption(const std::string& text, int16_t& type, std::string& error) {
     double code = 0;
     if (parseNumber(text, code)) {
-        if (code == static_cast<int>(code) && code >= -32768 && code <= 32767 && findElementType(static_cast<int16_t>(code))) {
+        // The range first: converting a value outside it to an integer is undefined.
+        if (code >= -32768 && code <= 32767 && code == static_cast<int>(code) && findElementType(static_cast<int16_t>(code))) {
             type = static_cast<int16_t>(code);
             return true;
         }

@@ -131,6 +131,11 @@ void placeTile(HostImage& sheet, const HostImage& tile, int column, int row) {
 }
 
 int runGallery(const GalleryArguments& args) {
+    // The sheet is written in the type the output's name asks for.
+    const std::optional<ImageFormat> format = imageFormatOfPath(args.output);
+    if (!format || !imageFormatSupported(*format))
+        return fail(kExitUsage, args.output + ": unknown image type; name the sheet " +
+                                    std::string(acceptedImageExtensions()));
     std::vector<GalleryTile> list;
     if (!args.presets) {
         list = elementTiles();
@@ -171,7 +176,7 @@ int runGallery(const GalleryArguments& args) {
     takeHostImage(sheet, picture);
     std::string bytes;
     LeftOut leftOut;
-    if (!encodeImage(picture, ImageFormat::kPng, nullptr, EncodeSettings{}, bytes, leftOut, error))
+    if (!encodeImage(picture, *format, nullptr, EncodeSettings{}, bytes, leftOut, error))
         return fail(kExitBadOutput, args.output + ": " + error);
     if (!writeImageBytes(args.output, bytes, error)) return fail(kExitBadOutput, error);
     return kExitOk;
@@ -182,8 +187,8 @@ int runGallery(const GalleryArguments& args) {
 void addGalleryCommand(CLI::App& app) {
     auto args = std::make_shared<GalleryArguments>();
     CLI::App* gallery = app.add_subcommand(
-        "gallery", "Draw every element type with its defaults, and the default lens (or every preset), into one PNG");
-    gallery->add_option("output", args->output, "The PNG to write")->required();
+        "gallery", "Draw every element type with its defaults, and the default lens (or every preset), into one image");
+    gallery->add_option("output", args->output, "The image to write, its type chosen by its extension (.png, .jpg, .tif, .bmp)")->required();
     gallery->add_flag("--presets", args->presets, "Draw every preset over a dusk sky, each under its name");
 #if defined(_WIN32)
     gallery->add_option("--plugin", args->plugin, "The filter module to load (default: the one beside this program)");

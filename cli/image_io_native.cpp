@@ -6,51 +6,50 @@
 #include <cstring>
 #include <thread>
 
+#include "claimed_size.h"
 #include "image_codecs_native.h"
 #include "image_io.h"
 #include "image_metadata_native.h"
+#include "input_file.h"
 
 namespace {
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open image " + path + ": " + std::strerror(errno) + "; check the name and that it is readable";
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "cannot read image " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+// Enough for every signature the readers know.
+constexpr size_t kSignatureBytes = 64;
+
+bool readWholeImage(const std::string& path, std::string& bytes, std::string& error) {
+    InputFileRules rules;
+    rules.label = "image ";
+    rules.headBytes = kSignatureBytes;
+    // No file of a picture within --max-pixels is larger than its samples
+    // stored raw at 16-bit RGBA, with room for metadata.
+    rules.maxBytes = static_cast<size_t>(maxPicturePixels()) * 8 + (size_t(64) << 20);
+    rules.capReason = " (a picture of --max-pixels pixels stored uncompressed)";
+    rules.checkHead = [](const unsigned char* head, size_t size) {
+        return imageFormatOfBytes(head, size) ? std::string() : std::string("it is not a PNG, JPEG, TIFF or BMP file");
+    };
+    return readInputFile(path, rules, bytes, error);
 }
 
 }  // namespace
 
-bool checkPictureSize(long width, long height, std::string& reason) {
-    if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
-    reason = "it is " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels; from 1 to 32767 on each side can be filtered";
-    return false;
-}
+bool checkPictureSize(long width, long height, std::string& reason) { return checkPictureLimits(width, height, reason); }
 
 bool imageFormatSupported(ImageFormat) { return true; }
 
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error) {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
+    if (!readWholeImage(path, bytes, error)) return false;
     const auto format = imageFormatOfBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (!format) {
         error = "cannot read image " + path + ": it is not a PNG, JPEG, TIFF or BMP file";
         return false;
     }
     std::string reason;
+    if (!checkClaimedSize(*format, bytes, reason)) {
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        return false;
+    }
     bool ok = false;
     file.picture = Picture{};
     file.laterPages.clear();

@@ -31,9 +31,9 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     }
     // Gray and gray-alpha come in as RGB and RGBA: the flare is in colour.
     const int planes = (channels == 2 || channels == 4) ? 4 : 3;
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        error = "image " + path + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels; at most 32767 on each side can be filtered";
+    std::string reason;
+    if (!checkPictureLimits(width, height, reason)) {
+        error = "cannot read image " + path + ": " + reason;
         return false;
     }
     stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, planes);

@@ -1,14 +1,6 @@
-#include <cerrno>
-#include <cstring>
-
-#include "../plugin/model/lens_file.h"
+#include "file_replace.h"
 #include "image_io.h"
 
 bool writeImageBytes(const std::string& path, const std::string& bytes, std::string& error) {
-    errno = 0;
-    if (writeFileReplacing(path.c_str(), bytes.data(), bytes.size()) == kLensFileOk) return true;
-    const int cause = errno;
-    error = "cannot write " + path + (cause ? std::string(": ") + std::strerror(cause) : std::string()) +
-            "; check that its folder exists, is writable and has free space";
-    return false;
+    return replaceFileContent(path, bytes, error);
 }

@@ -1,8 +1,10 @@
 #include "lens_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
 #include "../plugin/ui/editor/parameter_panel_table.h"
+#include "editor_ranges.h"
 #include "exit_codes.h"
 #include "lens_io.h"
 #include "lens_json.h"
@@ -64,8 +67,11 @@ void printElement(int index, const FlareElement& e, bool all) {
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         const char* label = layout ? layout->sliderLabels[slot] : nullptr;
         auto& list = label ? rows : unused;
-        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field),
-                          slotValueText(e, kPanelSlots[slot]));
+        std::string value = slotValueText(e, kPanelSlots[slot]);
+        const double number = panelFieldValue(e, kPanelSlots[slot].field);
+        if (label && !(number >= kPanelSlots[slot].minimum && number <= kPanelSlots[slot].maximum))
+            value += "  " + editorRangeText({index, "", number, kPanelSlots[slot].minimum, kPanelSlots[slot].maximum});
+        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field), value);
     }
     const uint8_t(*colors[2])[4] = {&e.color1, &e.color2};
     for (int box = 0; box < kPanelColorBoxCount; ++box) {
@@ -112,9 +118,14 @@ int runShow(const std::string& path, bool json, bool all) {
     LensLabel label;
     const int code = loadLensArgument(path, *lens, error, &label);
     if (code != kExitOk) return fail(code, error);
+    errno = 0;
     if (json) std::fputs(lensToJson(*lens, label).c_str(), stdout);
     else printLensTable(path, *lens, label, all);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitBadOutput;
+    // A full disk or a closed pipe may fail any write before the flush, so
+    // the stream's error state is what tells.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+    return fail(kExitBadOutput, std::string("cannot write the listing to standard output") +
+                                    (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 int runDefault(const std::string& output) {

@@ -8,6 +8,8 @@
 
 #include "../plugin/model/lens_file.h"
 #include "../plugin/model/lens_file_messages.h"
+#include "file_replace.h"
+#include "input_file.h"
 #include "lens_json.h"
 
 namespace {
@@ -25,30 +27,20 @@ std::string unknownKindMessage(const std::string& path) {
     return path + ": unknown lens file type; name it .bmf (preset file) or .json";
 }
 
-// The Lens Editor's wording; a file that cannot be read also names the
-// system's reason.
-std::string presetReadMessage(const std::string& path, int32_t code, int errorNumber) {
-    if (code == kLensFileCannotOpen) return "cannot read " + path + ": " + std::strerror(errorNumber);
+// The Lens Editor's wording for a file that was read but is not a preset
+// this version takes.
+std::string presetReadMessage(const std::string& path, int32_t code) {
     return lensFileProblem(code, LensFileAction::read, path);
 }
 
-bool readTextFile(const std::string& path, std::string& text, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "cannot read " + path + ": a read error occurred";
-        return false;
-    }
-    return true;
+// A lens of 100 elements is about 60 KB as JSON; a lens file many times
+// that size is not one, and is refused before it is read.
+constexpr size_t kMostLensFileBytes = 4u << 20;
+
+bool readLensBytes(const std::string& path, std::string& bytes, std::string& error) {
+    InputFileRules rules;
+    rules.maxBytes = kMostLensFileBytes;
+    return readInputFile(path, rules, bytes, error);
 }
 
 // Slots the file leaves alone start out as new elements do: the fourth
@@ -72,17 +64,19 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
     LensLabel read;
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
-        errno = 0;
-        const int32_t code = readLensFile(path.c_str(), *loaded, false);
+        std::string bytes;
+        if (!readLensBytes(path, bytes, error)) return false;
+        const int32_t code =
+            decodeLensFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *loaded, false);
         if (code != kLensFileOk) {
-            error = presetReadMessage(path, code, errno);
+            error = presetReadMessage(path, code);
             return false;
         }
         break;
     }
     case LensFileKind::kJson: {
         std::string text;
-        if (!readTextFile(path, text, error)) return false;
+        if (!readLensBytes(path, text, error)) return false;
         std::string problem;
         if (!lensFromJson(text, *loaded, problem, &read)) {
             error = path + ": " + problem;
@@ -100,33 +94,22 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
 }
 
 bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::string& error, const LensLabel& label) {
-    const std::string cannotWrite = lensFileProblem(kLensFileCannotOpen, LensFileAction::write, path);
+    std::string bytes;
     switch (lensFileKindOf(path)) {
     case LensFileKind::kPreset: {
         // The writer stores each name's length in its slot; the caller's
         // lens stays as it is.
         std::unique_ptr<Lens> copy(new Lens(lens));
-        if (copy->count < 0 || copy->count > kMaxLensElements) {
+        std::vector<uint8_t> encoded;
+        if (encodeLensFile(*copy, encoded) != kLensFileOk) {
             error = "cannot write " + path + ": the lens has " + std::to_string(copy->count) + " elements";
             return false;
         }
-        if (writeLensFile(path.c_str(), *copy) != kLensFileOk) {
-            error = cannotWrite;
-            return false;
-        }
-        return true;
-    }
-    case LensFileKind::kJson: {
-        const std::string text = lensToJson(lens, label);
-        if (writeFileReplacing(path.c_str(), text.data(), text.size()) != kLensFileOk) {
-            error = cannotWrite;
-            return false;
-        }
-        return true;
-    }
-    case LensFileKind::kUnknown:
+        bytes.assign(encoded.begin(), encoded.end());
         break;
     }
-    error = unknownKindMessage(path);
-    return false;
+    case LensFileKind::kJson: bytes = lensToJson(lens, label); break;
+    case LensFileKind::kUnknown: error = unknownKindMessage(path); return false;
+    }
+    return replaceFileContent(path, bytes, error);
 }

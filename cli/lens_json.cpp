@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
@@ -317,34 +318,121 @@ bool readElement(const Json& object, const std::string& where, FlareElement& e, 
     return true;
 }
 
-// The parser's overflow error carries no position; a second pass with a
-// SAX handler learns the offset where parsing stopped.
-struct StopOffset : nlohmann::json_sax<Json> {
-    size_t offset = 0;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        offset = position;
+// Builds the document as the parser reads it, in linear time: each key is
+// checked against a hash set of its object's keys (the ordered map itself
+// would look each one up by a scan, quadratic in the keys), and a key that
+// appears twice is refused with its path instead of the last one winning.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+public:
+    explicit DocumentBuilder(Json& root) : root_(root) {}
+
+    bool null() override { return place(Json(nullptr)); }
+    bool boolean(bool v) override { return place(Json(v)); }
+    bool number_integer(number_integer_t v) override { return place(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return place(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return place(Json(v)); }
+    bool string(string_t& v) override { return place(Json(std::move(v))); }
+    bool binary(binary_t&) override { return false; }  // not in JSON text
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        Frame& frame = stack_.back();
+        if (!frame.keys.insert(k).second) {
+            faultPath_ = path() + (stack_.size() > 1 ? "." : "") + k;
+            fault_ = "the key appears twice in its object; keep one of them";
+            return false;
+        }
+        frame.key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        errorOffset_ = position;
+        errorText_ = e.what();
+        overflow_ = e.id == 406;
         return false;
     }
+
+    // Whether the document was refused while it was read (a key given
+    // twice, nesting no lens has), where and why.
+    bool faulted() const { return !fault_.empty(); }
+    const std::string& faultPath() const { return faultPath_; }
+    const std::string& fault() const { return fault_; }
+    const std::string& errorText() const { return errorText_; }
+    size_t errorOffset() const { return errorOffset_; }
+    bool overflow() const { return overflow_; }
+
+private:
+    struct Frame {
+        Json* value;
+        std::unordered_set<std::string> keys;
+        std::string key;  // of the value being read, in an object (kept for paths)
+    };
+
+    // Adds a value where the parser is: the root, the open array's end or
+    // the open object's current key. Values already placed never move while
+    // their container is open, so the frames' pointers stay valid.
+    Json* add(Json&& v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& frame = stack_.back();
+        if (frame.value->is_array()) {
+            Json::array_t& array = frame.value->get_ref<Json::array_t&>();
+            array.push_back(std::move(v));
+            return &array.back();
+        }
+        Json::object_t& object = frame.value->get_ref<Json::object_t&>();
+        object.Json::object_t::Container::emplace_back(frame.key, std::move(v));
+        return &object.back().second;
+    }
+    bool place(Json&& v) {
+        add(std::move(v));
+        return true;
+    }
+    bool open(Json&& v) {
+        if (stack_.size() >= kMostDepth) {
+            faultPath_ = path();
+            if (faultPath_.size() > 40) faultPath_ = faultPath_.substr(0, 40) + "...";
+            fault_ = "nested more than " + std::to_string(kMostDepth) + " levels deep; a lens has 4 levels";
+            return false;
+        }
+        Json* placed = add(std::move(v));
+        stack_.push_back(Frame{placed, {}, {}});
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+    // "elements[2]": where the innermost open object sits.
+    std::string path() const {
+        std::string text;
+        for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+            const Frame& frame = stack_[i];
+            if (frame.value->is_array()) text += "[" + std::to_string(frame.value->size() - 1) + "]";
+            else text += (text.empty() ? "" : ".") + frame.key;
+        }
+        return text;
+    }
+
+    Json& root_;
+    std::vector<Frame> stack_;
+    // A lens is 4 levels deep; far deeper text is refused before its
+    // levels take memory.
+    static constexpr size_t kMostDepth = 64;
+
+    std::string faultPath_, fault_, errorText_;
+    size_t errorOffset_ = 0;
+    bool overflow_ = false;
 };
 
-// " at line L, column C" of the place where parsing stopped.
-std::string stopPosition(const std::string& text) {
-    StopOffset stop;
-    Json::sax_parse(text, &stop);
+// " at line L, column C" of a byte offset.
+std::string positionText(const std::string& text, size_t offset) {
     size_t line = 1, column = 0;
-    for (size_t i = 0; i < stop.offset && i < text.size(); ++i) {
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 0;
@@ -383,15 +471,33 @@ std::string lensToJson(const Lens& lens, const LensLabel& label) {
 
 bool lensFromJson(const std::string& text, Lens& lens, std::string& error, LensLabel* label) {
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = "JSON " + parseErrorText(e.what());
-        return false;
-    } catch (const Json::out_of_range& e) {
-        // A number beyond the range of a 32-bit float; the exception does
-        // not say where, a second pass does.
-        error = "JSON " + parseErrorText(e.what()) + stopPosition(text) + " (too large for a 32-bit float)";
+    DocumentBuilder builder(root);
+    if (!Json::sax_parse(text, &builder)) {
+        const std::string& at = builder.faultPath();
+        if (builder.faulted()) {
+            // Told by the outermost field that holds the fault: a field a
+            // lens does not have, a "count" or "elements" of the wrong kind.
+            const std::string top = at.substr(0, at.find_first_of(".["));
+            const char next = top.size() < at.size() ? at[top.size()] : ' ';
+            const char* kind = next == '.' ? "an object" : "an array";
+            if (!at.empty() && at[0] == '[')
+                return fail(error, "the top level", "expected an object with \"elements\", got an array");
+            if (top != "count" && top != "elements")
+                return fail(error, "the top level", "unknown field \"" + top + "\" (a lens has: count, elements)");
+            if (top == "count")
+                return fail(error, "count", "expected a whole number from 0 to " + std::to_string(kMaxLensElements) +
+                                                ", got " + kind);
+            if (next == '.') return fail(error, "elements", "expected an array, got an object");
+            return fail(error, at, builder.fault());
+        }
+        if (builder.overflow()) {
+            // A number beyond the range of a 32-bit float; the exception
+            // does not say where, the parser's offset does.
+            error = "JSON " + parseErrorText(builder.errorText().c_str()) + positionText(text, builder.errorOffset()) +
+                    " (too large for a 32-bit float)";
+        } else {
+            error = "JSON " + parseErrorText(builder.errorText().c_str());
+        }
         return false;
     }
     if (!root.is_object()) return fail(error, "the top level", "expected an object with \"elements\", got " + kindOf(root));

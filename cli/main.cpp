@@ -4,11 +4,13 @@
 
 #include "about_command.h"
 #include "exit_codes.h"
+#include "file_replace.h"
 #include "gallery_command.h"
 #include "lens_commands.h"
 #include "render_command.h"
 
 int main(int argc, char** argv) {
+    removeTemporaryFilesOnSignals();
     CLI::App app{"Beamforge: paints lens flares (glows, streaks, rings, polygon reflections) into images"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "beamforge " BEAMFORGE_VERSION);

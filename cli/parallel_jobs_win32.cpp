@@ -1,15 +1,21 @@
+#include <cstdlib>
+
 #include "parallel_jobs.h"
 #include "progress_bar.h"
 
 int coresPerParallelJob(int) { return 0; }
 
-int runParallelJobs(int count, const std::function<int(int)>& job) {
+ParallelRun runParallelJobs(int count, const std::function<int(int)>& job) {
     ProgressBar bar(true, "file");
-    int failed = 0;
+    ParallelRun run;
+    run.codes.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
         bar.update(i, count);
-        if (job(i) != 0) ++failed;
+        run.codes[static_cast<size_t>(i)] = job(i);
+        if (run.codes[static_cast<size_t>(i)] != 0) ++run.failed;
     }
     bar.finish();
-    return failed;
+    return run;
 }
+
+void endAsSignalled(int) { std::_Exit(1); }

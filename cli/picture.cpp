@@ -2,6 +2,29 @@
 
 #include <utility>
 
+namespace {
+
+long long gMaxPicturePixels = kDefaultMaxPicturePixels;
+
+}  // namespace
+
+void setMaxPicturePixels(long long pixels) { gMaxPicturePixels = pixels; }
+
+long long maxPicturePixels() { return gMaxPicturePixels; }
+
+bool checkPictureLimits(long width, long height, std::string& reason) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        reason = "it is " + size + "; from 1 to 32767 on each side can be filtered";
+        return false;
+    }
+    if (static_cast<long long>(width) * height <= gMaxPicturePixels) return true;
+    reason = "it is " + size + ", more than the " + std::to_string(gMaxPicturePixels) +
+             " pixels --max-pixels allows; if the picture is meant to be this large, raise the limit with "
+             "--max-pixels N";
+    return false;
+}
+
 HostImage hostImageOf(Picture& picture) {
     HostImage image;
     image.width = picture.width;

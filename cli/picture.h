@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../pluginhost/plugin_host.h"
@@ -19,6 +20,21 @@ struct Picture {
 
 // The largest side the filter accepts (the host's rectangles are 16-bit).
 constexpr int32_t kMaxPictureSide = 32767;
+
+// The most pixels a picture read from a file may have unless --max-pixels
+// says otherwise: a header is checked against it before any pixel memory is
+// taken, so a tiny file that claims a huge picture is refused at once.
+// 250 million pixels (20000 x 12500) take about 1.5 GB at 8 bits while the
+// flare renders, 3 GB at 16 bits.
+constexpr long long kDefaultMaxPicturePixels = 250000000;
+constexpr long long kMostPicturePixels = static_cast<long long>(kMaxPictureSide) * kMaxPictureSide;
+void setMaxPicturePixels(long long pixels);  // 1 to kMostPicturePixels
+long long maxPicturePixels();
+
+// Whether a picture of this size may be decoded: 1 to 32767 on each side
+// and no more pixels than the limit. `reason` says why not, and how to
+// raise the limit when that is the cause.
+bool checkPictureLimits(long width, long height, std::string& reason);
 
 // An 8-bit picture as the host's image, and back (the pixels are moved).
 HostImage hostImageOf(Picture& picture);

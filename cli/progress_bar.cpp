@@ -27,6 +27,14 @@ void ProgressBar::update(int32_t done, int32_t total) {
     drawn_ = true;
 }
 
+void ProgressBar::working(double seconds) {
+    if (!enabled_ || static_cast<int>(seconds) == shownSecond_) return;
+    shownSecond_ = static_cast<int>(seconds);
+    std::fprintf(stderr, "\rrendering: %d s so far (Ctrl+C stops it)        ", shownSecond_);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
 void ProgressBar::finish() {
     if (!drawn_) return;
     std::fprintf(stderr, "\r%60s\r", "");

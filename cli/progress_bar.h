@@ -11,10 +11,14 @@ public:
     ~ProgressBar();
     // Called before item `done` of `total` is worked on.
     void update(int32_t done, int32_t total);
+    // For a piece that takes long and reports no fraction: the time spent
+    // on it so far, redrawn at most once a second.
+    void working(double seconds);
     void finish();
 
 private:
     bool enabled_;
     const char* unit_;
     bool drawn_ = false;
+    int shownSecond_ = -1;
 };

@@ -5,7 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "editor_ranges.h"
 #include "exit_codes.h"
+#include "file_identity.h"
 #include "flare_options.h"
 #include "frame_centres.h"
 #include "image_format.h"
@@ -33,6 +35,8 @@ struct RenderArguments {
     bool qualitySet = false;
     std::string subsampling;
     std::string format, outputDir;
+    bool outputDirSet = false;
+    long long maxPixels = kDefaultMaxPicturePixels;
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
@@ -110,11 +114,6 @@ std::string batchOutputPath(const RenderArguments& args, const std::string& inpu
     return (std::filesystem::path(args.outputDir) / name).string();
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::exists(b, error) && std::filesystem::equivalent(a, b, error);
-}
-
 // A line on stderr when the JPEG options are given but nothing is written
 // as JPEG, so a user does not wonder why they changed nothing.
 void noteUnusedJpegOptions(const RenderArguments& args, bool anyJpeg, const std::string& what) {
@@ -139,21 +138,31 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
         std::string input, output, problem;
         ImageFormat format = ImageFormat::kPng;
     };
+    // No output may replace any input of the batch (or the lens file),
+    // whichever input it is written for, and no two inputs write one file.
+    std::set<std::string> inputs;
+    for (const std::string& input : args.files) inputs.insert(fileIdentity(input));
+    const std::string lensIdentity = args.lens.empty() ? std::string() : fileIdentity(args.lens);
     std::vector<Item> items;
     std::set<std::string> outputs;
     for (const std::string& input : args.files) {
         Item item;
         item.input = input;
         item.output = batchOutputPath(args, input);
+        const std::string output = fileIdentity(item.output);
         std::string problem;
         std::error_code ignored;
         if (std::filesystem::is_directory(input, ignored)) {
             item.problem = input + " is a folder, not an image; name the images in it";
         } else if (!outputFormatOf(item.output, item.format, problem)) {
             item.problem = input + ": " + problem + " (or choose one with --format)";
-        } else if (sameFile(input, item.output)) {
+        } else if (output == fileIdentity(input)) {
             item.problem = input + ": the output would replace this input; choose another --output-dir";
-        } else if (!outputs.insert(item.output).second) {
+        } else if (inputs.count(output) || output == lensIdentity) {
+            item.problem = input + ": its output " + item.output + " is " +
+                           (output == lensIdentity ? "the lens file" : "another input of this batch") +
+                           ", which is never replaced; choose another --output-dir";
+        } else if (!outputs.insert(output).second) {
             item.problem = input + ": another input is written to " + item.output + " already; rename one of them";
         }
         items.push_back(item);
@@ -169,28 +178,81 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     const int cores = coresPerParallelJob(static_cast<int>(items.size()));
     quiet.encode.threads = cores;
     if (quiet.threads == 0) quiet.threads = cores;
-    const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
+    const ParallelRun run = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
         RenderJob frame = quiet;
         frame.center = centers[static_cast<size_t>(i)];
         return renderImageFile(frame, item.input, item.output, item.format);
     });
-    if (failed == 0) return kExitOk;
+    if (run.stoppedBy) {
+        // Say what the interrupted batch did and did not do, then end as
+        // the signal asked.
+        std::vector<std::string> written, notWritten;
+        for (size_t i = 0; i < items.size(); ++i)
+            (run.codes[i] == 0 ? written : notWritten).push_back(items[i].output);
+        std::string text = "the batch was interrupted (signal " + std::to_string(run.stoppedBy) + "); " +
+                           std::to_string(written.size()) + " of " + std::to_string(items.size()) +
+                           " files were written";
+        for (const std::string& name : written) text += "\n  written: " + name;
+        for (const std::string& name : notWritten) text += "\n  not written: " + name;
+        fail(kExitRunFailed, text);
+        endAsSignalled(run.stoppedBy);
+    }
+    if (run.failed == 0) return kExitOk;
     const size_t total = items.size();
-    if (static_cast<size_t>(failed) < total)
-        return fail(kExitRunFailed, std::to_string(failed) + " of " + std::to_string(total) +
+    if (static_cast<size_t>(run.failed) < total)
+        return fail(kExitRunFailed, std::to_string(run.failed) + " of " + std::to_string(total) +
                                         " files failed (see above); the others were written");
     return fail(kExitRunFailed, std::string(total == 1 ? "the file" : total == 2 ? "both files" : "all " + std::to_string(total) + " files") +
                                     " failed (see above); nothing was written");
 }
 
+// The single-file form never replaces a file the run reads or another
+// file the user named; a lone file name that exists is most likely a photo
+// whose OUTPUT was forgotten.
+bool checkSingleFileNames(const RenderArguments& args, std::string& error) {
+    const std::string& output = args.files.back();
+    if (args.files.size() == 1 && nameTaken(output)) {
+        error = output + " exists, and a single file name is the OUTPUT: it would be replaced by the built-in "
+                         "backdrop with a flare. To flare it, name an output too: beamforge render " +
+                output + " OUTPUT; to draw on the backdrop, name an output that does not exist yet";
+        return false;
+    }
+    if (args.files.size() == 2 && sameFile(args.files[0], output)) {
+        error = output + ": the output would replace the input " + args.files[0] + "; name another output";
+        return false;
+    }
+    if (!args.lens.empty() && sameFile(args.lens, output)) {
+        error = output + ": the output would replace the lens file " + args.lens + "; name another output";
+        return false;
+    }
+    if (args.settingsOut.empty()) return true;
+    std::vector<std::pair<const char*, std::string>> named = {{"the output", output}};
+    if (args.files.size() == 2) named.push_back({"the input", args.files[0]});
+    if (!args.lens.empty()) named.push_back({"the lens file", args.lens});
+    for (const auto& [what, path] : named) {
+        if (!sameFile(args.settingsOut, path)) continue;
+        error = "--save-settings " + args.settingsOut + " would replace " + what + " " + path +
+                "; name another settings file";
+        return false;
+    }
+    return true;
+}
+
 int runRender(const RenderArguments& args) {
-    const bool batch = !args.outputDir.empty();
+    if (args.outputDirSet && args.outputDir.empty())
+        return fail(kExitUsage, "--output-dir is empty; name the folder to write into (is a shell variable unset?)");
+    const bool batch = args.outputDirSet;
     if (!batch && (args.files.empty() || args.files.size() > 2))
         return fail(kExitUsage, "render takes [INPUT] OUTPUT, or --output-dir DIR INPUT...; see beamforge render --help");
     if (!args.element.empty() && !args.lens.empty())
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
+    if (!args.lens.empty() && lensFileKindOf(args.lens) == LensFileKind::kUnknown)
+        return fail(kExitUsage, args.lens + ": unknown lens file type; name it .bmf (preset file) or .json");
+    if (args.maxPixels < 1 || args.maxPixels > kMostPicturePixels)
+        return fail(kExitUsage, "--max-pixels must be 1 to " + std::to_string(kMostPicturePixels) + " (32767 x 32767)");
+    setMaxPicturePixels(args.maxPixels);
     RenderJob job;
     std::string error;
     if (args.threadsSet && (args.threads < 1 || args.threads > kMostThreads))
@@ -209,6 +271,7 @@ int runRender(const RenderArguments& args) {
 
     ImageFormat format = ImageFormat::kPng;
     if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
+    if (!batch && !checkSingleFileNames(args, error)) return fail(kExitUsage, error);
     if (!batch)
         noteUnusedJpegOptions(args, format == ImageFormat::kJpeg,
                               args.files.back() + " is written as " + imageFormatName(format));
@@ -219,6 +282,9 @@ int runRender(const RenderArguments& args) {
         const int code = loadLensArgument(args.lens, *lens, error);
         if (code != kExitOk) return fail(code, error);
         job.lens = lens.get();
+        const std::string note = slowLensNote(args.lens, *lens);
+        if (!note.empty()) std::fprintf(stderr, "beamforge: %s\n", note.c_str());
+        job.slowLens = !note.empty();
     }
     if (batch) return runBatch(args, job);
     return renderImageFile(job, args.files.size() == 2 ? args.files[0] : std::string(), args.files.back(), format);
@@ -301,7 +367,11 @@ void addRenderCommand(CLI::App& app) {
                        "JPEG it came from; else 4:4:4 at quality 90 and above, 4:2:0 below)");
     render->add_option("--output-dir", args->outputDir,
                        "Flare every INPUT with the same settings into this folder (made if missing), under the "
-                       "input's name, several files at once");
+                       "input's name, several files at once")
+        ->each([args](const std::string&) { args->outputDirSet = true; });
+    render->add_option("--max-pixels", args->maxPixels,
+                       "Refuse input images of more pixels than this, before any is decoded (default " +
+                           std::to_string(kDefaultMaxPicturePixels) + ", 20000 x 12500; at most 32767 x 32767)");
     render->add_option("--format", args->format,
                        "With --output-dir: write every file as png, jpg, tif or bmp (default: the input's type)");
     render->formatter(std::make_shared<RenderHelpFormatter>());

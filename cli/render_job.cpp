@@ -1,5 +1,6 @@
 #include "render_job.h"
 
+#include <chrono>
 #include <new>
 
 #include "../pluginhost/plugin_host.h"
@@ -7,6 +8,7 @@
 #include "backdrop.h"
 #include "exit_codes.h"
 #include "orientation.h"
+#include "parallel_jobs.h"
 #include "progress_bar.h"
 #include "settings_report.h"
 
@@ -70,6 +72,11 @@ int runFilterOver(const RenderJob& job, PluginEntryProc entry, HostImage image, 
     if (!job.dialog) parameters.showDialog = 0;
     ProgressBar bar(job.showProgress);
     host.onProgress = [&bar](int32_t done, int32_t total) { bar.update(done, total); };
+    const auto start = std::chrono::steady_clock::now();
+    if (job.slowLens)
+        host.onAbortQuery = [&bar, start]() {
+            bar.working(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        };
     code = host.runFilter(false);
     bar.finish();
     centerUsed = {static_cast<double>(parameters.centerFracX) * host.image().width,
@@ -86,7 +93,9 @@ int renderPicture(const RenderJob& job, const std::string& name, const std::stri
     PluginModule module = loadPluginModule(job.plugin.empty() ? defaultPluginPath() : job.plugin);
     if (!module.entry) return fail(kExitNoPlugin, module.error + "; name the module with --plugin PATH");
     if (module.setRenderThreads) {
-        module.setRenderThreads(job.threads);
+        // By default the CPUs the command may run on (taskset, a
+        // container's limit), not every CPU of the machine.
+        module.setRenderThreads(job.threads != 0 ? job.threads : coresPerParallelJob(1));
     } else if (job.threads != 0) {
         unloadPluginModule(module);
         return fail(kExitUsage, "this module cannot be told how many threads to use; leave out --threads");
@@ -128,8 +137,18 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     if (input.empty()) {
         HostImage backdrop = makeBackdrop();
         takeHostImage(backdrop, file.picture);
-    } else if (!readImageFile(input, file, error)) {
-        return fail(kExitBadInput, error);
+    } else {
+        // A file that cannot be decoded in the memory there is cannot be
+        // read, whether it is damaged (a small file claiming a large
+        // picture) or too large for this machine.
+        bool read = false;
+        try {
+            read = readImageFile(input, file, error);
+        } catch (const std::bad_alloc&) {
+            error = "cannot read image " + input + ": not enough memory to decode the picture its header claims; "
+                    "close other programs, or lower --max-pixels to refuse such files at once";
+        }
+        if (!read) return fail(kExitBadInput, error);
     }
     turnUpright(file.picture, file.orientation);
     const std::string name = input.empty() ? "the backdrop" : input;

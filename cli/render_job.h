@@ -21,6 +21,7 @@ struct RenderJob {
     std::string settingsOut;     // after the run, the stored settings as JSON into this file
     CenterRequest center;        // how the centre is chosen where options.center is not given
     bool verbose = false;        // say the centre the run used, in pixels, on stderr
+    bool slowLens = false;       // fields beyond the editor's ranges: show the time even on one piece
 };
 
 // Flares `input` (empty: the built-in backdrop) into `output`, written as

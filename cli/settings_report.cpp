@@ -1,8 +1,9 @@
 #include "settings_report.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "file_replace.h"
 
 std::string settingsJson(const FilterParameters& p, int width, int height) {
     nlohmann::ordered_json json;
@@ -24,14 +25,9 @@ std::string settingsJson(const FilterParameters& p, int width, int height) {
 
 bool writeSettingsFile(const std::string& path, const FilterParameters& parameters, int width, int height,
                        std::string& error) {
-    std::ofstream file(path, std::ios::binary);
-    file << settingsJson(parameters, width, height);
-    file.close();
-    if (!file) {
-        error = "cannot write the settings to " + path + "; check that its folder exists and is writable";
-        return false;
-    }
-    return true;
+    if (replaceFileContent(path, settingsJson(parameters, width, height), error)) return true;
+    error.replace(0, std::string("cannot write ").size(), "cannot write the settings to ");
+    return false;
 }
 
 bool runWritesSettings(bool dialogShown, int resultCode) { return !(dialogShown && resultCode == 1); }

@@ -284,6 +284,12 @@ bool decodeDirectory(TiffHandle& h, Picture& picture, std::string& reason) {
         uint32_t tileW = 0, tileH = 0;
         TIFFGetField(h.tiff, TIFFTAG_TILEWIDTH, &tileW);
         TIFFGetField(h.tiff, TIFFTAG_TILELENGTH, &tileH);
+        // A tile's buffer is bounded as the picture is, before it is taken.
+        std::string tileReason;
+        if (!checkPictureSize(static_cast<long>(tileW), static_cast<long>(tileH), tileReason)) {
+            reason = "its tiles are too large: " + tileReason;
+            return false;
+        }
         std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(h.tiff)));
         if (tileW == 0 || tileH == 0 || tile.size() < static_cast<size_t>(tileW) * tileH * perPixel * (bits / 8)) {
             reason = "the tile layout is damaged";

@@ -289,6 +289,7 @@ OSErr PluginHost::advance() {
 
 Boolean PluginHost::abortQuery() {
     events_.push_back(HostEvent{HostEvent::abortQuery});
+    if (onAbortQuery) onAbortQuery();
     const int query = abortQueries_++;
     if (abortFromRequest >= 0 && advanceCalls_ >= abortFromRequest) return 1;
     return abortOnQuery >= 0 && query >= abortOnQuery ? 1 : 0;

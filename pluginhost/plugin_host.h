@@ -59,6 +59,8 @@ public:
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
     std::function<void(int32_t done, int32_t total)> onProgress;
+    // Every abortProc query (the driver asks while a long piece renders).
+    std::function<void()> onAbortQuery;
     // Every advanceState request: the size of the delivered input and the
     // down-sampling factor it was delivered at.
     std::function<void(int32_t width, int32_t height, int32_t factor)> onRequest;

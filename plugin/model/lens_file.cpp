@@ -175,7 +175,10 @@ int32_t writeFileReplacing(const char* path, const void* data, size_t size) {
     std::string partial;
     if (!unusedSiblingName(target, ".part", partial)) return kLensFileCannotOpen;
     if (!writeWholeFile(partial, data, size) || !replaceFile(partial, target)) {
+        // The caller reports errno: the clean-up must not replace the cause.
+        const int cause = errno;
         std::remove(partial.c_str());
+        errno = cause;
         return kLensFileCannotOpen;
     }
     return kLensFileOk;

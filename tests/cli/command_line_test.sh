@@ -72,6 +72,109 @@ expect 0 "batch into the inputs' own folder, other type" "$beamforge" render --o
 expect 5 "batch that would replace its input" "$beamforge" render --output-dir "$work/batch" "$work/batch/photo2.jpg"
 grep -q "replace" "$work/err" || { echo "FAIL: no word of the input being kept"; failures=$((failures + 1)); }
 
+# Mistakes that would destroy a file, and inputs that could exhaust the
+# machine: each is refused with its exit code, says why, and changes no file.
+m="$work/mistakes"
+mkdir -p "$m/od" "$m/a"
+cp "$work/default.png" "$m/photo.png"
+cp "$m/photo.png" "$m/other.png"
+cp "$m/photo.png" "$m/od/x.png"
+cp "$m/photo.png" "$m/a/x.png"
+cp "$m/photo.png" "$m/locked.png"
+chmod 444 "$m/locked.png"
+ln -s photo.png "$m/link.png"
+ln "$m/photo.png" "$m/hard.png"
+mkfifo "$m/pipe.png" "$m/pipe.json"
+"$beamforge" lens default "$m/lens.json"
+printf '{"elements": [{"type": 0}], "elements": []}' >"$m/twice.json"
+head -c 5000000 /dev/zero >"$m/huge.json"
+snapshot() { (cd "$m" && ls -lAR --time-style=+ . && find . -type f -exec md5sum {} + | sort); }
+cd "$m" || exit 1
+while IFS='|' read -r code says line; do
+    [ -n "$code" ] || continue
+    before="$(snapshot)"
+    eval "set -- $line"
+    expect "$code" "$line" timeout 20 "$beamforge" "$@"
+    grep -q -- "$says" "$work/err" || { echo "FAIL: $line: no '$says' in: $(cat "$work/err")"; failures=$((failures + 1)); }
+    [ "$(snapshot)" = "$before" ] || { echo "FAIL: $line changed a file"; failures=$((failures + 1)); }
+done <<'CASES'
+2|render photo.png OUTPUT|render photo.png
+2|would replace the input|render photo.png photo.png
+2|would replace the input|render photo.png link.png
+2|would replace the input|render hard.png photo.png
+2|would replace the input|render ./photo.png ../mistakes/photo.png
+2|--output-dir is empty|render --output-dir "" photo.png other.png
+2|--output-dir is empty|render --output-dir "" photo.png
+5|od/x.png is another input of this batch|render --output-dir od od/x.png a/x.png
+2|would replace the output|render --save-settings new.png photo.png new.png
+2|would replace the input|render --save-settings photo.png photo.png new.png
+2|would replace the lens file|render --lens lens.json --save-settings lens.json photo.png new.png
+2|unknown lens file type|render --lens lens.txt photo.png new.png
+4|read-only|render photo.png locked.png
+2|unknown image type|gallery sheet.gif
+2|--element|render --element 1e10 new.png
+2|--element|render --element inf new.png
+2|--element|render --element -3e9 new.png
+2|--max-pixels must be|render --max-pixels 0 photo.png new.png
+3|raise the limit with --max-pixels|render --max-pixels 1000 photo.png new.png
+3|not a regular file|render pipe.png new.png
+3|not a regular file|render /dev/zero new.png
+3|not a regular file|render --lens pipe.json photo.png new.png
+3|not a regular file|lens show pipe.json
+3|more than the 4 MiB|lens show huge.json
+3|elements: the key appears twice|lens show twice.json
+CASES
+cd "$work" || exit 1
+
+expect 4 "listing into a full device" sh -c "'$beamforge' lens show --json '$m/lens.json' >/dev/full"
+grep -q "No space left" "$work/err" || { echo "FAIL: a failed listing does not say why"; failures=$((failures + 1)); }
+
+# What replacing a file keeps: its mode, a symbolic link, other hard links.
+cp "$m/photo.png" "$work/kept.png"
+chmod 640 "$work/kept.png"
+ln -s kept.png "$work/kept-link.png"
+cp "$m/photo.png" "$work/pair.png"
+ln "$work/pair.png" "$work/pair-2.png"
+expect 0 "replace through a link" "$beamforge" render --element Disc "$m/photo.png" "$work/kept-link.png"
+[ -L "$work/kept-link.png" ] && [ "$(stat -c %a "$work/kept.png")" = 640 ] ||
+    { echo "FAIL: the link or the mode was not kept"; ls -l "$work"/kept*; failures=$((failures + 1)); }
+expect 0 "replace a file with another hard link" "$beamforge" render --element Disc "$m/photo.png" "$work/pair-2.png"
+grep -q "other hard link" "$work/err" || { echo "FAIL: the other hard link is not named"; failures=$((failures + 1)); }
+cmp -s "$m/photo.png" "$work/pair.png" || { echo "FAIL: the other hard link did not keep its content"; failures=$((failures + 1)); }
+expect 0 "an output name of 255 bytes" "$beamforge" render "$work/$(printf '%0251d' 0).png"
+expect 0 "gallery in the type of its extension" "$beamforge" gallery "$work/sheet.jpg"
+[ "$(file -b --mime-type "$work/sheet.jpg")" = "image/jpeg" ] || { echo "FAIL: gallery x.jpg is not a JPEG"; failures=$((failures + 1)); }
+
+# Interrupted runs leave no temporary file; an interrupted batch ends its
+# workers with it, says what it did not write, and nothing appears after it.
+for pause in 0.05 0.2 0.4; do
+    "$beamforge" render "$m/photo.png" "$work/stopped.tif" 2>/dev/null &
+    pid=$!
+    sleep "$pause"
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+done
+mkdir -p "$work/long"
+for i in 1 2 3 4 5 6 7 8; do cp "$m/photo.png" "$work/long/in$i.png"; done
+for stop in TERM KILL; do
+    rm -rf "$work/stopped"
+    taskset -c 0 "$beamforge" render --output-dir "$work/stopped" "$work/long/"in*.png 2>"$work/err" &
+    pid=$!
+    sleep 0.5
+    kill -"$stop" "$pid"
+    wait "$pid"
+    got=$?
+    [ "$got" -gt 128 ] || { echo "FAIL: SIG$stop to a batch: exit $got"; failures=$((failures + 1)); }
+    sleep 1
+    seen="$(ls -A "$work/stopped" 2>/dev/null)"
+    sleep 1
+    [ "$(ls -A "$work/stopped" 2>/dev/null)" = "$seen" ] || { echo "FAIL: SIG$stop: outputs appeared after the batch ended"; failures=$((failures + 1)); }
+    [ "$stop" = KILL ] || grep -q "not written: $work/stopped/in8.png" "$work/err" ||
+        { echo "FAIL: the interrupted batch does not say what it did not write"; cat "$work/err"; failures=$((failures + 1)); }
+done
+leftovers="$(find "$work" -name '.beamforge-*')"
+[ -z "$leftovers" ] || { echo "FAIL: temporary files left: $leftovers"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
     echo "command line: $failures failed"
     exit 1

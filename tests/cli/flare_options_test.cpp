@@ -127,7 +127,9 @@ TEST(FlareOptions, ElementByListTextOrCodeMakesAOneElementLens) {
         ASSERT_TRUE(parseElementOption(c.text, type, error)) << c.text << ": " << error;
         EXPECT_EQ(type, c.type) << c.text;
     }
-    for (const char* bad : {"7", "21", "Glow", "", "1.5"}) {
+    // Numbers outside every type code's range, however large, are refused
+    // before any conversion to an integer.
+    for (const char* bad : {"7", "21", "Glow", "", "1.5", "1e10", "-3e9", "inf", "-inf", "nan", "1e400"}) {
         int16_t type = -1;
         std::string error;
         EXPECT_FALSE(parseElementOption(bad, type, error)) << bad;

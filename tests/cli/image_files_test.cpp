@@ -3,8 +3,16 @@
 // refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <tiffio.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <tiffio.h>
 
@@ -281,6 +289,59 @@ TEST(ImageFilesTest, WhatAFormatCannotHoldIsNamedInOneLine) {
     }
 }
 
+// A PNG whose header claims width x height RGB pixels at 16 bits, with one
+// empty data chunk: it holds almost nothing but `padding` bytes of comment.
+std::vector<uint8_t> tinyPngClaiming(uint32_t width, uint32_t height, size_t padding = 0) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+        const uint32_t size = static_cast<uint32_t>(data.size());
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(size >> s));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        uint32_t crc = 0xFFFFFFFFu;
+        for (uint8_t b : body) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        png.insert(png.end(), body.begin(), body.end());
+        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(crc >> s));
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(v >> s));
+    header.insert(header.end(), {16, 2, 0, 0, 0});
+    chunk("IHDR", header);
+    if (padding > 0) {
+        std::vector<uint8_t> comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        comment.resize(comment.size() + padding, ' ');
+        chunk("tEXt", comment);
+    }
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    return png;
+}
+
+// A 64 x 64 TIFF whose one tile is declared 32768 x 32768 pixels (a 3 GB
+// buffer), with 16 bytes of tile data.
+void writeTiffWithHugeTiles(const std::string& path) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 64);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 64);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 32768);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 32768);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_DEFLATE);
+    uint8_t data[16] = {};
+    TIFFWriteRawTile(t, 0, data, sizeof data);
+    TIFFWriteDirectory(t);
+    TIFFClose(t);
+}
+
 TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     LensTestFolder folder;
     const std::string good = folder.file("good.png");
@@ -310,6 +371,24 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         TIFFClose(t);
     }
     std::filesystem::create_directory(folder.file("folder"));
+    // Claims of more pixels than the limit are refused before any pixel
+    // memory is taken (30000 x 30000 at 16 bits would be 5.4 GB), as are
+    // claims of more than the file can hold.
+    writeBytes(folder.file("huge.png"), tinyPngClaiming(30000, 30000, 120000));
+    // Within the limit, but more than a few dozen bytes can hold.
+    writeBytes(folder.file("claims.png"), tinyPngClaiming(10000, 10000));
+    writeTiffWithHugeTiles(folder.file("tiles.tif"));
+    // A small JPEG whose frame header is made to claim 15000 x 15000 pixels.
+    ASSERT_TRUE(writeJpegFixture(folder.file("small.jpg"), makeFixtureImage(16, 16, 3, 8), false, {}));
+    std::vector<uint8_t> claimsJpeg = readBytes(folder.file("small.jpg"));
+    for (size_t i = 0; i + 9 < claimsJpeg.size(); ++i) {
+        if (claimsJpeg[i] != 0xFF || claimsJpeg[i + 1] != 0xC0) continue;
+        claimsJpeg[i + 5] = claimsJpeg[i + 7] = 15000 >> 8;
+        claimsJpeg[i + 6] = claimsJpeg[i + 8] = 15000 & 0xFF;
+        break;
+    }
+    writeBytes(folder.file("claims.jpg"), claimsJpeg);
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -330,6 +409,15 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("float.tif"), out + ".png"}, kExitBadInput, "32-bit floating-point"},
         {{"render", good, folder.file("folder")}, kExitUsage, "is a folder; name the output file in it, or write into it with --output-dir"},
         {{"render", "--center", "241,10", good, out + ".png"}, kExitUsage, "X from 0 to 240 and Y from 0 to 160 pixels, both edges included"},
+        {{"render", folder.file("huge.png"), out + ".png"}, kExitBadInput, "30000 x 30000 pixels, more than the 250000000 pixels --max-pixels allows"},
+        {{"render", "--max-pixels", "1000", good, out + ".png"}, kExitBadInput, "raise the limit with --max-pixels"},
+        {{"render", folder.file("claims.png"), out + ".png"}, kExitBadInput, "10000 x 10000 pixels, more than 65 bytes can hold"},
+        {{"render", folder.file("tiles.tif"), out + ".png"}, kExitBadInput, "its tiles are too large: it is 32768 x 32768"},
+        {{"render", folder.file("claims.jpg"), out + ".png"}, kExitBadInput, "claims 15000 x 15000 pixels, more than"},
+        {{"render", "--max-pixels", "0", good, out + ".png"}, kExitUsage, "--max-pixels must be 1 to"},
+        {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
+        {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
+        {{"render", folder.file(""), out + ".png"}, kExitBadInput, "it is a folder"},
     };
     const std::vector<std::string> before = folder.entries();
     for (const Case& c : cases) {
@@ -417,6 +505,33 @@ TEST(ImageFilesTest, EveryPageOfAMultiPageTiffIsFlared) {
     EXPECT_EQ(off.code, kExitUsage);
     EXPECT_NE(off.err.find("(page 2)"), std::string::npos) << off.err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("off.tif")));
+}
+
+TEST(ImageFilesTest, APictureBeyondTheMemoryLimitIsAnInputThatCannotBeRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at a refused allocation instead of throwing";
+#endif
+    LensTestFolder folder;
+    // Within --max-pixels and what its bytes could hold, but 1.35 GB to decode.
+    const std::string claims = folder.file("claims.png");
+    writeBytes(claims, tinyPngClaiming(15000, 15000, 30000));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space the process has, and 256 MB more.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const struct rlimit memory = {limit, limit};
+        setrlimit(RLIMIT_AS, &memory);
+        const CommandResult run = runBeamforge({"render", claims, folder.file("out.png")});
+        const bool says = run.err.find("not enough memory to decode") != std::string::npos;
+        _exit(says ? run.code : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitBadInput);
 }
 
 }  // namespace
