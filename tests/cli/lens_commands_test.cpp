@@ -148,7 +148,7 @@ TEST(LensCommandsTest, FailuresExitWithTheirCodeAndSayWhy) {
         {{"lens", "show", folder.file("missing.bmf")}, kExitBadInput, "cannot read " + folder.file("missing.bmf") + ": No such file"},
         {{"lens", "show", junk}, kExitBadInput, junk + " is not a lens preset, or it is damaged"},
         {{"lens", "convert", bad, folder.file("x.bmf")}, kExitBadInput, bad + ": elements[0]: \"type\" is missing"},
-        {{"lens", "convert", good, folder.file("no/such.json")}, kExitBadOutput, folder.file("no/such.json") + " cannot be written; check that its folder exists"},
+        {{"lens", "convert", good, folder.file("no/such.json")}, kExitBadOutput, "cannot write " + folder.file("no/such.json") + ": No such file or directory; check that its folder exists"},
         {{"render", "--lens", bad, out}, kExitBadInput, bad + ": elements[0]: \"type\" is missing"},
     };
     for (const Case& c : cases) {
