@@ -22,7 +22,8 @@ struct ImageFile {
 };
 
 struct EncodeSettings {
-    int jpegQuality = 92;  // 1..100
+    int jpegQuality = 92;  // 1..100, for every lossy output (JPEG, WebP, AVIF, HEIF, JPEG XL)
+    bool lossless = false; // WebP, AVIF, HEIF and JPEG XL outputs: lossless
     int threads = 0;       // for the encoders that split their work; 0: all cores
 };
 

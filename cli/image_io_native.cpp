@@ -8,10 +8,13 @@
 #include "image_codecs_native.h"
 #include "image_io.h"
 #include "image_metadata_native.h"
+#include "photo_formats_native.h"
+#include "standard_streams.h"
 
 namespace {
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    if (path == "-") return readStandardInput(bytes, error);
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open image " + path + ": " + std::strerror(errno) + "; check the name and that it is readable";
@@ -46,7 +49,13 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     if (!readWholeFile(path, bytes, error)) return false;
     const auto format = imageFormatOfBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (!format) {
-        error = "cannot read image " + path + ": it is not a PNG, JPEG, TIFF or BMP file";
+        error = "cannot read image " + path + ": it is not a PNG, JPEG, TIFF, BMP, WebP, AVIF, HEIF or JPEG XL file";
+        return false;
+    }
+    if (isPhotoFormat(*format)) {
+        std::string reason;
+        if (decodePhotoFile(*format, bytes, file, reason)) return true;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
         return false;
     }
     std::string reason;
@@ -57,6 +66,7 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     case ImageFormat::kJpeg: ok = decodeJpeg(bytes, file.picture, reason); break;
     case ImageFormat::kTiff: ok = decodeTiff(bytes, file.picture, reason); break;
     case ImageFormat::kBmp: ok = decodeBmp(bytes, file.picture, reason); break;
+    default: break;
     }
     if (!ok) {
         error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
@@ -105,6 +115,12 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     std::string reason;
     bool ok = false;
     switch (format) {
+    case ImageFormat::kWebp:
+    case ImageFormat::kAvif:
+    case ImageFormat::kHeif:
+    case ImageFormat::kJxl:
+        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut, reason);
+        break;
     case ImageFormat::kPng: {
         const std::vector<uint8_t> exif = exifBytes(out.exif);
         const std::string xmp = xmpPacket(out.xmp);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "batch_inputs.h"
 #include "exit_codes.h"
 #include "flare_options.h"
 #include "image_format.h"
@@ -12,6 +13,7 @@
 #include "parallel_jobs.h"
 #include "render_job.h"
 #include "settings_report.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ struct RenderArguments {
     bool threadsSet = false;
     int quality = 92;
     std::string format, outputDir;
+    bool recursive = false;  // with --output-dir: folders' images below them too, in the same tree
+    bool lossless = false;
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
@@ -56,8 +60,17 @@ bool collectOptions(const RenderArguments& args, FlareOptions& options, std::str
     return true;
 }
 
-// The format of an output: --format when given, else the output's extension.
-bool outputFormatOf(const std::string& output, ImageFormat& format, std::string& error) {
+// The format of an output: --format for standard output (-), else the
+// output's extension.
+bool outputFormatOf(const std::string& output, const std::string& formatName, ImageFormat& format, std::string& error) {
+    if (output == "-") {
+        if (formatName.empty()) {
+            error = "writing to standard output (-) needs --format to name the type: png, jpg, tif, bmp, webp, avif, heic or jxl";
+            return false;
+        }
+        format = *imageFormatOfName(formatName);
+        return true;
+    }
     const std::optional<ImageFormat> byExtension = imageFormatOfPath(output);
     if (!byExtension) {
         error = output + ": unknown image type; name the output " + acceptedImageExtensions();
@@ -73,20 +86,28 @@ bool collectFileOptions(const RenderArguments& args, RenderJob& job, std::string
         return false;
     }
     job.encode.jpegQuality = args.quality;
+    job.encode.lossless = args.lossless;
     if (!args.format.empty() && !imageFormatOfName(args.format)) {
-        error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif or bmp";
+        error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif, bmp, webp, avif, heic or jxl";
         return false;
     }
-    if (!args.format.empty() && args.outputDir.empty()) {
-        error = "--format chooses the type of the files written into --output-dir; a single OUTPUT takes its type from its extension";
+    const bool toStandardOutput = args.outputDir.empty() && !args.files.empty() && args.files.back() == "-";
+    if (!args.format.empty() && args.outputDir.empty() && !toStandardOutput) {
+        error = "--format chooses the type of the files written into --output-dir or to standard output (-); a single "
+                "OUTPUT takes its type from its extension";
+        return false;
+    }
+    if (args.recursive && args.outputDir.empty()) {
+        error = "--recursive takes the images below folders given as inputs; it goes with --output-dir";
         return false;
     }
     return true;
 }
 
-// DIR/NAME with the extension of --format, or the input's own.
-std::string batchOutputPath(const RenderArguments& args, const std::string& input) {
-    std::filesystem::path name = std::filesystem::path(input).filename();
+// DIR/NAME (or DIR/PATH below a folder given) with the extension of
+// --format, or the input's own.
+std::string batchOutputPath(const RenderArguments& args, const std::string& relative) {
+    std::filesystem::path name = relative;
     if (!args.format.empty()) name.replace_extension(imageFormatExtension(*imageFormatOfName(args.format)));
     return (std::filesystem::path(args.outputDir) / name).string();
 }
@@ -108,17 +129,23 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     };
     std::vector<Item> items;
     std::set<std::string> outputs;
-    for (const std::string& input : args.files) {
+    std::vector<BatchInput> inputs;
+    std::string expandError;
+    if (!expandBatchInputs(args.files, args.recursive, args.outputDir, inputs, expandError))
+        return fail(kExitBadInput, expandError);
+    for (const BatchInput& input : inputs) {
         Item item;
-        item.input = input;
-        item.output = batchOutputPath(args, input);
+        item.input = input.path;
+        item.output = batchOutputPath(args, input.relative);
         std::string problem;
-        if (!outputFormatOf(item.output, item.format, problem)) {
-            item.problem = input + ": " + problem + " (or choose one with --format)";
-        } else if (sameFile(input, item.output)) {
-            item.problem = input + ": the output would replace this input; choose another --output-dir";
+        if (input.path == "-") {
+            item.problem = "standard input (-) can be the INPUT of one OUTPUT only, not of --output-dir";
+        } else if (!outputFormatOf(item.output, std::string(), item.format, problem)) {
+            item.problem = input.path + ": " + problem + " (or choose one with --format)";
+        } else if (sameFile(input.path, item.output)) {
+            item.problem = input.path + ": the output would replace this input; choose another --output-dir";
         } else if (!outputs.insert(item.output).second) {
-            item.problem = input + ": another input is written to " + item.output + " already; rename one of them";
+            item.problem = input.path + ": another input is written to " + item.output + " already; rename one of them";
         }
         items.push_back(item);
     }
@@ -131,6 +158,10 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     const int failed = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
+        // The tree below a folder given is made as its files are written.
+        const std::filesystem::path folder = std::filesystem::path(item.output).parent_path();
+        std::error_code madeError;
+        if (!folder.empty()) std::filesystem::create_directories(folder, madeError);
         return renderImageFile(quiet, item.input, item.output, item.format);
     });
     if (failed == 0) return kExitOk;
@@ -159,7 +190,9 @@ int runRender(const RenderArguments& args) {
         return fail(kExitUsage, "--dialog and --save-settings take one OUTPUT, not --output-dir");
 
     ImageFormat format = ImageFormat::kPng;
-    if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
+    if (!batch && !outputFormatOf(args.files.back(), args.format, format, error)) return fail(kExitUsage, error);
+    if (!batch && args.files.back() == "-" && standardOutputIsTerminal())
+        return fail(kExitUsage, "standard output (-) is a terminal; send it into a file or a pipe (> out.png, | program)");
 
     std::unique_ptr<Lens> lens;
     if (!args.lens.empty()) {
@@ -183,7 +216,9 @@ public:
 
 const char* const kRenderHelpFooter =
     "Images: PNG (8 and 16 bits, grey, RGB, alpha), JPEG (baseline and progressive, grey and RGB), TIFF (8 and 16 "
-    "bits, RGB and grey, alpha) and BMP are read; the output's type follows its extension.\n"
+    "bits, RGB and grey, alpha), BMP, WebP (lossy and lossless, alpha), AVIF and HEIF/HEIC (8, 10 and 12 bits, "
+    "alpha) and JPEG XL (8 and 16 bits, alpha) are read; the output's type follows its extension. '-' as INPUT "
+    "reads standard input, as OUTPUT writes standard output (name its type with --format).\n"
     "A photo's colour profile and its EXIF, XMP and IPTC data are written to the output wherever its type can hold "
     "them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
@@ -198,8 +233,9 @@ void addRenderCommand(CLI::App& app) {
     CLI::App* render = app.add_subcommand("render", "Render a flare into an image file");
     render->add_option("files", args->files,
                        "[INPUT] OUTPUT: the image to filter and the image to write, its type chosen by its "
-                       "extension (.png, .jpg/.jpeg, .tif/.tiff, .bmp); without INPUT the flare is rendered onto "
-                       "a built-in dusk backdrop. With --output-dir: INPUT..., every image to filter")
+                       "extension (.png, .jpg/.jpeg, .tif/.tiff, .bmp, .webp, .avif, .heic/.heif, .jxl); - is "
+                       "standard input or output; without INPUT the flare is rendered onto a built-in dusk backdrop. "
+                       "With --output-dir: INPUT..., every image (or folder of images) to filter")
         ->required()
         ->expected(1, -1);
     render->add_option("--center", args->center, "Flare centre X,Y in pixels, or as percentages (25%,40%)");
@@ -222,12 +258,18 @@ void addRenderCommand(CLI::App& app) {
                      "Show the flare dialog over the image first, as an editor's first run does; "
                      "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
-    render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)");
+    render->add_option("--quality", args->quality,
+                       "Quality of a JPEG, WebP, AVIF, HEIF or JPEG XL output, 1 to 100 (default 92)");
+    render->add_flag("--lossless", args->lossless, "Write WebP, AVIF, HEIF and JPEG XL outputs losslessly");
     render->add_option("--output-dir", args->outputDir,
                        "Flare every INPUT with the same settings into this folder (made if missing), under the "
                        "input's name, several files at once");
     render->add_option("--format", args->format,
-                       "With --output-dir: write every file as png, jpg, tif or bmp (default: the input's type)");
+                       "With --output-dir: write every file as png, jpg, tif, bmp, webp, avif, heic or jxl (default: "
+                       "the input's type); with OUTPUT -: the type written to standard output");
+    render->add_flag("--recursive", args->recursive,
+                     "With --output-dir: take the images below folders given as inputs too, into the same tree of "
+                     "folders under DIR");
     render->formatter(std::make_shared<RenderHelpFormatter>());
     render->footer(kRenderHelpFooter);
     render->add_option("--save-settings", args->settingsOut,

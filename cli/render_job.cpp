@@ -9,6 +9,7 @@
 #include "orientation.h"
 #include "progress_bar.h"
 #include "settings_report.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
         return fail(kExitBadInput, error);
     }
     turnUpright(file.picture, file.orientation);
-    const std::string name = input.empty() ? "the backdrop" : input;
+    const std::string name = input.empty() ? "the backdrop" : input == "-" ? "standard input" : input;
     if (job.options.center && !checkCenterInside(*job.options.center, file.picture.width, file.picture.height, error))
         return fail(kExitUsage, input.empty() ? error : input + ": " + error);
 
@@ -117,7 +118,11 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
         std::fprintf(stderr, "beamforge: %s: %s cannot hold %s of %s; written without %s\n", output.c_str(),
                      imageFormatName(format), listed(leftOut).c_str(), name.c_str(),
                      leftOut.size() == 1 ? "it" : "them");
-    if (!writeImageBytes(output, bytes, error)) return fail(kExitBadOutput, error);
+    if (output == "-") {
+        if (!writeStandardOutput(bytes, error)) return fail(kExitBadOutput, error);
+    } else if (!writeImageBytes(output, bytes, error)) {
+        return fail(kExitBadOutput, error);
+    }
     return kExitOk;
 }
 

@@ -304,7 +304,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.png"), out + ".png"}, kExitBadInput, "short.png"},
         {{"render", folder.file("short.jpg"), out + ".png"}, kExitBadInput, "damaged or cut short"},
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
-        {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
+        {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF, BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
     };
     const std::vector<std::string> before = folder.entries();
