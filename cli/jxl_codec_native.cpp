@@ -107,12 +107,14 @@ bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& meta
             picture.channels = alpha ? 4 : 3;
             picture.bits = format.data_type == JXL_TYPE_UINT16 ? 16 : 8;
         } else if (status == JXL_DEC_COLOR_ENCODING) {
+            // Pixels kept in the file's own colours come with its own profile,
+            // byte for byte; lossy (XYB) ones come out in the space libjxl names.
+            const JxlColorProfileTarget target =
+                info.uses_original_profile ? JXL_COLOR_PROFILE_TARGET_ORIGINAL : JXL_COLOR_PROFILE_TARGET_DATA;
             size_t size = 0;
-            if (!isPlainSrgb(d) &&
-                JxlDecoderGetICCProfileSize(d, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS && size > 0) {
+            if (!isPlainSrgb(d) && JxlDecoderGetICCProfileSize(d, nullptr, target, &size) == JXL_DEC_SUCCESS && size > 0) {
                 metadata.icc.resize(size);
-                if (JxlDecoderGetColorAsICCProfile(d, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, metadata.icc.data(), size) !=
-                    JXL_DEC_SUCCESS)
+                if (JxlDecoderGetColorAsICCProfile(d, nullptr, target, metadata.icc.data(), size) != JXL_DEC_SUCCESS)
                     metadata.icc.clear();
             }
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
@@ -210,7 +212,10 @@ bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const P
     info.num_color_channels = 3;
     info.num_extra_channels = alpha ? 1 : 0;
     info.alpha_bits = alpha ? info.bits_per_sample : 0;
-    info.uses_original_profile = options.lossless ? JXL_TRUE : JXL_FALSE;
+    // Lossy pictures go through XYB, JPEG XL's own colour space, unless they
+    // carry a profile: read back, XYB comes out in a profile libjxl makes up,
+    // and the photo's own profile is to stay byte for byte.
+    info.uses_original_profile = options.lossless || !metadata.icc.empty() ? JXL_TRUE : JXL_FALSE;
     bool ok = JxlEncoderSetParallelRunner(e, JxlThreadParallelRunner, runner.get()) == JXL_ENC_SUCCESS &&
               JxlEncoderUseContainer(e, JXL_TRUE) == JXL_ENC_SUCCESS && JxlEncoderSetBasicInfo(e, &info) == JXL_ENC_SUCCESS;
     if (ok && alpha) {

@@ -118,11 +118,6 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int runBatch(const RenderArguments& args, const RenderJob& job) {
-    std::error_code error;
-    std::filesystem::create_directories(args.outputDir, error);
-    if (!std::filesystem::is_directory(args.outputDir, error))
-        return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
-                                        "; check the path and that its parent is writable");
     struct Item {
         std::string input, output, problem;
         ImageFormat format = ImageFormat::kPng;
@@ -133,6 +128,11 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     std::string expandError;
     if (!expandBatchInputs(args.files, args.recursive, args.outputDir, inputs, expandError))
         return fail(kExitBadInput, expandError);
+    std::error_code error;
+    std::filesystem::create_directories(args.outputDir, error);
+    if (!std::filesystem::is_directory(args.outputDir, error))
+        return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
+                                        "; check the path and that its parent is writable");
     for (const BatchInput& input : inputs) {
         Item item;
         item.input = input.path;
