@@ -83,6 +83,9 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
         reason = "out of memory";
         return false;
     }
+    // libheif's own limit, so a grid of tiles cannot make a picture larger
+    // than the filter takes (the size check below sees only the stored size).
+    heif_context_set_maximum_image_size_limit(context.get(), kMaxPictureSide);
     heif_context_set_max_decoding_threads(context.get(),
                                           static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (failed(heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr),

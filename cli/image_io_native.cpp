@@ -47,15 +47,16 @@ bool imageFormatSupported(ImageFormat) { return true; }
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error) {
     std::string bytes;
     if (!readWholeFile(path, bytes, error)) return false;
+    const std::string name = path == "-" ? "(standard input)" : path;
     const auto format = imageFormatOfBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (!format) {
-        error = "cannot read image " + path + ": it is not a PNG, JPEG, TIFF, BMP, WebP, AVIF, HEIF or JPEG XL file";
+        error = "cannot read image " + name + ": it is not a PNG, JPEG, TIFF, BMP, WebP, AVIF, HEIF or JPEG XL file";
         return false;
     }
     if (isPhotoFormat(*format)) {
         std::string reason;
         if (decodePhotoFile(*format, bytes, file, reason)) return true;
-        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + name + ": " + reason;
         return false;
     }
     std::string reason;
@@ -69,7 +70,7 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     default: break;
     }
     if (!ok) {
-        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + name + ": " + reason;
         return false;
     }
     file.metadata = readImageMetadata(bytes, *format, file.orientation);
