@@ -3,13 +3,9 @@
 #include <cstring>
 
 #include "image_metadata_native.h"
-#include "photo_codecs_native.h"
+#include "photo_codecs/photo_codecs.h"
 
 namespace {
-
-bool isTiffHeader(const uint8_t* p, size_t left) {
-    return left >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0);
-}
 
 // The EXIF and XMP bytes as exiv2 keeps them; a part exiv2 cannot parse is
 // left out (the pixels are what the user asked for).
@@ -50,35 +46,22 @@ int exifOrientation(const ImageMetadata* metadata) {
 
 }  // namespace
 
-std::vector<uint8_t> tiffStructureOfExif(const uint8_t* data, size_t size) {
-    if (!data || size < 8) return {};
-    size_t at = 0;
-    if (std::memcmp(data, "Exif\0\0", 6) == 0) {
-        at = 6;
-    } else if (!isTiffHeader(data, size)) {
-        // HEIF and JPEG XL: a big-endian offset from the end of these 4 bytes.
-        const size_t offset = (size_t(data[0]) << 24) | (size_t(data[1]) << 16) | (size_t(data[2]) << 8) | data[3];
-        at = offset <= size - 4 ? 4 + offset : size;
-        if (at + 6 <= size && std::memcmp(data + at, "Exif\0\0", 6) == 0) at += 6;
-    }
-    if (at >= size || !isTiffHeader(data + at, size - at)) return {};
-    return std::vector<uint8_t>(data + at, data + size);
-}
-
 bool isPhotoFormat(ImageFormat format) {
     return format == ImageFormat::kWebp || format == ImageFormat::kAvif || format == ImageFormat::kHeif ||
            format == ImageFormat::kJxl;
 }
 
 bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& file, std::string& reason) {
+    const PhotoCodecTable* codecs = photoCodecs(reason);
+    if (!codecs) return false;
     EmbeddedMetadata parts;
     bool ok = false;
     file.picture = Picture{};
     switch (format) {
-    case ImageFormat::kWebp: ok = decodeWebp(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kAvif: ok = decodeAvif(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kHeif: ok = decodeHeif(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kJxl: ok = decodeJxl(bytes, file.picture, parts, reason); break;
+    case ImageFormat::kWebp: ok = codecs->webpDecode(bytes, file.picture, parts, reason); break;
+    case ImageFormat::kAvif: ok = codecs->avifDecode(bytes, file.picture, parts, reason); break;
+    case ImageFormat::kHeif: ok = codecs->heifDecode(bytes, file.picture, parts, reason); break;
+    case ImageFormat::kJxl: ok = codecs->jxlDecode(bytes, file.picture, parts, reason); break;
     default: reason = "not a photo format"; break;
     }
     if (!ok) return false;
@@ -90,6 +73,8 @@ bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& fi
 bool encodePhotoFile(ImageFormat format, const Picture& picture, const ImageMetadata* metadata,
                      const EncodeSettings& settings, std::string& bytes, std::vector<std::string>& leftOut,
                      std::string& reason) {
+    const PhotoCodecTable* codecs = photoCodecs(reason);
+    if (!codecs) return false;
     EmbeddedMetadata parts;
     if (metadata) {
         parts.icc = metadata->icc;
@@ -103,10 +88,10 @@ bool encodePhotoFile(ImageFormat format, const Picture& picture, const ImageMeta
     options.lossless = settings.lossless;
     options.threads = settings.threads;
     switch (format) {
-    case ImageFormat::kWebp: return encodeWebp(picture, parts, options, bytes, leftOut, reason);
-    case ImageFormat::kAvif: return encodeAvif(picture, parts, options, bytes, leftOut, reason);
-    case ImageFormat::kHeif: return encodeHeif(picture, parts, options, bytes, leftOut, reason);
-    case ImageFormat::kJxl: return encodeJxl(picture, parts, options, bytes, leftOut, reason);
+    case ImageFormat::kWebp: return codecs->webpEncode(picture, parts, options, bytes, leftOut, reason);
+    case ImageFormat::kAvif: return codecs->avifEncode(picture, parts, options, bytes, leftOut, reason);
+    case ImageFormat::kHeif: return codecs->heifEncode(picture, parts, options, bytes, leftOut, reason);
+    case ImageFormat::kJxl: return codecs->jxlEncode(picture, parts, options, bytes, leftOut, reason);
     default: reason = "not a photo format"; return false;
     }
 }

@@ -72,6 +72,19 @@ expect 0 "batch into the inputs' own folder, other type" "$beamforge" render --o
 expect 5 "batch that would replace its input" "$beamforge" render --output-dir "$work/batch" "$work/batch/photo2.jpg"
 grep -q "replace" "$work/err" || { echo "FAIL: no word of the input being kept"; failures=$((failures + 1)); }
 
+# Standard input and output: '-' as INPUT and OUTPUT, the type named by --format.
+"$beamforge" render - - --format webp <"$work/default.png" >"$work/piped.webp" 2>"$work/err" ||
+    { echo "FAIL: a pipe from PNG to WebP failed"; cat "$work/err"; failures=$((failures + 1)); }
+[ "$(head -c 4 "$work/piped.webp")" = "RIFF" ] || { echo "FAIL: standard output holds no WebP file"; failures=$((failures + 1)); }
+"$beamforge" render --threads 1 - "$work/from-pipe.png" <"$work/default.png" ||
+    { echo "FAIL: reading standard input failed"; failures=$((failures + 1)); }
+"$beamforge" render --threads 1 "$work/default.png" - --format png | cmp -s - "$work/from-pipe.png" ||
+    { echo "FAIL: standard input and a named file gave different images"; failures=$((failures + 1)); }
+expect 2 "standard output without --format" "$beamforge" render "$work/default.png" -
+[ ! -s "$work/out" ] || { echo "FAIL: a refused run wrote to standard output"; failures=$((failures + 1)); }
+expect 3 "empty standard input" sh -c "'$beamforge' render - '$work/x.png' </dev/null"
+grep -q "standard input" "$work/err" || { echo "FAIL: the refusal does not name standard input"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
     echo "command line: $failures failed"
     exit 1

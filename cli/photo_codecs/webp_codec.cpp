@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image_codecs_native.h"
-#include "photo_codecs_native.h"
+#include "../image_codecs_native.h"
+#include "photo_codecs.h"
 
 namespace {
 

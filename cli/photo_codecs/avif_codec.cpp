@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
-#include "image_codecs_native.h"
-#include "photo_codecs_native.h"
+#include "../image_codecs_native.h"
+#include "photo_codecs.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "image_codecs_native.h"
-#include "photo_codecs_native.h"
+#include "../image_codecs_native.h"
+#include "photo_codecs.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& meta
         const JxlDecoderStatus status = JxlDecoderProcessInput(d);
         if (status == JXL_DEC_ERROR || status == JXL_DEC_NEED_MORE_INPUT) {
             if (haveImage && status == JXL_DEC_NEED_MORE_INPUT) break;  // a box after the image is cut short
-            reason = status == JXL_DEC_ERROR ? "the file is damaged" : "the file is cut short";
+            reason = status == JXL_DEC_ERROR ? "the file is damaged or cut short" : "the file is cut short";
             return false;
         }
         if (status == JXL_DEC_SUCCESS) break;

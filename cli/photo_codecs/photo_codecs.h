@@ -2,12 +2,17 @@
 // AVIF (libavif), HEIF/HEIC (libheif) and JPEG XL (libjxl). Unlike the older
 // formats' codecs they carry their metadata themselves, through each
 // container's own boxes or chunks, so each reads and writes it here.
+//
+// The four libraries and theirs (AV1 and HEVC codecs among them) cost every
+// start of the command some 20 ms, so the codecs are built into a module of
+// their own, beamforge_photo_codecs.so beside the command, loaded when a
+// file of these formats is met; photoCodecs() gives its table.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "../picture.h"
 
 // What a file holds beside its pixels, as raw bytes.
 struct EmbeddedMetadata {
@@ -56,6 +61,34 @@ inline uint16_t narrowSample(uint32_t value, int bits) {
     const uint32_t most = (1u << bits) - 1;
     return static_cast<uint16_t>((value * most + 32767u) / 65535u);
 }
+
+// The codecs as a table, and the module's one entry point that gives it
+// (the size check is the command's, so every format keeps to one limit).
+struct PhotoCodecTable {
+    int version;
+    decltype(&decodeWebp) webpDecode;
+    decltype(&decodeAvif) avifDecode;
+    decltype(&decodeHeif) heifDecode;
+    decltype(&decodeJxl) jxlDecode;
+    decltype(&encodeWebp) webpEncode;
+    decltype(&encodeAvif) avifEncode;
+    decltype(&encodeHeif) heifEncode;
+    decltype(&encodeJxl) jxlEncode;
+};
+constexpr int kPhotoCodecTableVersion = 1;
+using PictureSizeCheck = bool (*)(long width, long height, std::string& reason);
+using PhotoCodecEntry = const PhotoCodecTable* (*)(PictureSizeCheck check);
+constexpr const char* kPhotoCodecEntryName = "beamforgePhotoCodecs";
+
+inline PhotoCodecTable photoCodecTable() {
+    return {kPhotoCodecTableVersion, decodeWebp, decodeAvif, decodeHeif, decodeJxl,
+            encodeWebp, encodeAvif, encodeHeif, encodeJxl};
+}
+
+// The table: from the module, loaded on the first call (null with `reason`
+// when it cannot be loaded), or linked in where a program builds the codecs
+// into itself (the fuzz targets).
+const PhotoCodecTable* photoCodecs(std::string& reason);
 
 // The TIFF structure inside an EXIF payload as containers store it (after
 // "Exif\0\0", or after a 4-byte offset as HEIF and JPEG XL do); empty when
