@@ -191,6 +191,8 @@ int runRender(const RenderArguments& args) {
 
     ImageFormat format = ImageFormat::kPng;
     if (!batch && !outputFormatOf(args.files.back(), args.format, format, error)) return fail(kExitUsage, error);
+    if (!batch && args.files.size() == 2 && args.files[0] == "-" && standardInputIsTerminal())
+        return fail(kExitUsage, "standard input (-) is a terminal; pipe an image into it (< photo.jpg, program |)");
     if (!batch && args.files.back() == "-" && standardOutputIsTerminal())
         return fail(kExitUsage, "standard output (-) is a terminal; send it into a file or a pipe (> out.png, | program)");
 

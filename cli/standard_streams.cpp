@@ -60,3 +60,11 @@ bool standardOutputIsTerminal() {
     return isatty(fileno(stdout)) != 0;
 #endif
 }
+
+bool standardInputIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(fileno(stdin)) != 0;
+#endif
+}

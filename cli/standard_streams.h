@@ -8,5 +8,7 @@
 bool readStandardInput(std::string& bytes, std::string& error);
 // Writes all the bytes to standard output and flushes it.
 bool writeStandardOutput(const std::string& bytes, std::string& error);
-// Whether standard output is a terminal (image bytes would only garble it).
+// Whether standard output is a terminal (image bytes would only garble it),
+// and whether standard input is one (no image would come from it).
 bool standardOutputIsTerminal();
+bool standardInputIsTerminal();

@@ -82,6 +82,12 @@ grep -q "replace" "$work/err" || { echo "FAIL: no word of the input being kept";
     { echo "FAIL: standard input and a named file gave different images"; failures=$((failures + 1)); }
 expect 2 "standard output without --format" "$beamforge" render "$work/default.png" -
 [ ! -s "$work/out" ] || { echo "FAIL: a refused run wrote to standard output"; failures=$((failures + 1)); }
+if command -v script >/dev/null 2>&1; then
+    script -qec "$beamforge render - $work/tty-in.png" /dev/null >"$work/tty" 2>&1
+    script -qec "$beamforge render $work/default.png - --format png" /dev/null >>"$work/tty" 2>&1
+    [ "$(grep -c "is a terminal" "$work/tty")" -eq 2 ] && [ ! -e "$work/tty-in.png" ] ||
+        { echo "FAIL: a terminal as standard input or output is not refused"; cat "$work/tty"; failures=$((failures + 1)); }
+fi
 expect 3 "empty standard input" sh -c "'$beamforge' render - '$work/x.png' </dev/null"
 grep -q "standard input" "$work/err" || { echo "FAIL: the refusal does not name standard input"; failures=$((failures + 1)); }
 
