@@ -51,17 +51,17 @@ bool isPhotoFormat(ImageFormat format) {
            format == ImageFormat::kJxl;
 }
 
-bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& file, std::string& reason) {
+bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& file, std::string& reason, int threads) {
     const PhotoCodecTable* codecs = photoCodecs(reason);
     if (!codecs) return false;
     EmbeddedMetadata parts;
     bool ok = false;
     file.picture = Picture{};
     switch (format) {
-    case ImageFormat::kWebp: ok = codecs->webpDecode(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kAvif: ok = codecs->avifDecode(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kHeif: ok = codecs->heifDecode(bytes, file.picture, parts, reason); break;
-    case ImageFormat::kJxl: ok = codecs->jxlDecode(bytes, file.picture, parts, reason); break;
+    case ImageFormat::kWebp: ok = codecs->webpDecode(bytes, file.picture, parts, reason, threads); break;
+    case ImageFormat::kAvif: ok = codecs->avifDecode(bytes, file.picture, parts, reason, threads); break;
+    case ImageFormat::kHeif: ok = codecs->heifDecode(bytes, file.picture, parts, reason, threads); break;
+    case ImageFormat::kJxl: ok = codecs->jxlDecode(bytes, file.picture, parts, reason, threads); break;
     default: reason = "not a photo format"; break;
     }
     if (!ok) return false;

@@ -13,7 +13,9 @@ bool isPhotoFormat(ImageFormat format);
 
 // Decodes a whole file of one of them into `file` (its picture, metadata
 // and orientation). On failure `reason` says what is wrong with the data.
-bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& file, std::string& reason);
+// `threads`: the threads the decoder may use (0: all cores).
+bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& file, std::string& reason,
+                     int threads = 0);
 
 // Encodes an upright picture with the metadata of `metadata` (as
 // metadataForOutput made it; may be null). Names in `leftOut` what the

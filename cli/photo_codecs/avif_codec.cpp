@@ -39,13 +39,14 @@ int orientationOfTransforms(const avifImage& image) {
 
 }  // namespace
 
-bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason) {
+bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads) {
     std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
     if (!decoder) {
         reason = "out of memory";
         return false;
     }
-    decoder->maxThreads = threadCount(0);
+    decoder->maxThreads = threadCount(threads);
     decoder->strictFlags = AVIF_STRICT_DISABLED;  // as other readers, take files with small faults of form
     avifResult result =
         avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const uint8_t*>(file.data()), file.size());

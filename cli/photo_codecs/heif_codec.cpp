@@ -76,7 +76,8 @@ heif_error appendToString(heif_context*, const void* data, size_t size, void* ou
 
 }  // namespace
 
-bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason) {
+bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads) {
     initialiseLibheif();
     Context context(heif_context_alloc());
     if (!context) {
@@ -86,8 +87,8 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
     // libheif's own limit, so a grid of tiles cannot make a picture larger
     // than the filter takes (the size check below sees only the stored size).
     heif_context_set_maximum_image_size_limit(context.get(), kMaxPictureSide);
-    heif_context_set_max_decoding_threads(context.get(),
-                                          static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    heif_context_set_max_decoding_threads(
+        context.get(), threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     if (failed(heif_context_read_from_memory_without_copy(context.get(), file.data(), file.size(), nullptr),
                "the file is damaged or cut short", reason))
         return false;

@@ -52,9 +52,10 @@ float distanceOfQuality(int quality) {
 
 }  // namespace
 
-bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason) {
+bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads) {
     std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
-    Runner runner = makeRunner(0);
+    Runner runner = makeRunner(threads);
     if (!decoder || !runner) {
         reason = "out of memory";
         return false;

@@ -33,11 +33,16 @@ struct PhotoEncodeOptions {
 
 // Each decodes a whole file held in memory into an 8- or 16-bit picture
 // (10- and 12-bit samples widened to 16 bits, sourceBits set). Files of
-// several pictures (animations, image sequences) are refused.
-bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason);
-bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason);
-bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason);
-bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason);
+// several pictures (animations, image sequences) are refused. `threads`:
+// the threads a decoder may use (0: all cores).
+bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads);
+bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads);
+bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads);
+bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads);
 
 // Each encodes an upright picture with the metadata given (its orientation
 // is not written). `leftOut` gets what the format cannot hold of the
@@ -75,7 +80,7 @@ struct PhotoCodecTable {
     decltype(&encodeHeif) heifEncode;
     decltype(&encodeJxl) jxlEncode;
 };
-constexpr int kPhotoCodecTableVersion = 1;
+constexpr int kPhotoCodecTableVersion = 2;
 using PictureSizeCheck = bool (*)(long width, long height, std::string& reason);
 using PhotoCodecEntry = const PhotoCodecTable* (*)(PictureSizeCheck check);
 constexpr const char* kPhotoCodecEntryName = "beamforgePhotoCodecs";

@@ -38,7 +38,8 @@ const char* encodingError(WebPEncodingError code) {
 
 }  // namespace
 
-bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason) {
+bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
+                int threads) {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(file.data());
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
@@ -65,7 +66,7 @@ bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& met
     config.output.u.RGBA.rgba = picture.samples8.data();
     config.output.u.RGBA.stride = static_cast<int>(stride);
     config.output.u.RGBA.size = picture.samples8.size();
-    config.options.use_threads = 1;
+    config.options.use_threads = threads == 1 ? 0 : 1;
     const VP8StatusCode status = WebPDecode(data, file.size(), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) {

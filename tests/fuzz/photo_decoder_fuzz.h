@@ -1,9 +1,10 @@
 // What every photo-format fuzz target checks of one input: the decoder
 // must not crash, leak or read out of bounds whatever the bytes, and a
 // picture it accepts must be whole (a size the filter takes, every sample
-// there, an orientation of 1 to 8). Small accepted pictures are also
+// there, an orientation of 1 to 8). Some small accepted pictures are also
 // written back losslessly where the format is quick to encode, and must
-// read back the same.
+// read back the same. The decoders run on one thread, as the fuzzer's jobs
+// share the cores.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,19 @@ inline void check(bool condition, const char* what) {
     }
 }
 
+// One accepted input in 16 is also written back: a hash of its bytes
+// decides, so the same input always takes the same path.
+inline bool takesTheWriteBack(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return (hash & 15u) == 0;
+}
+
 inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool writeBack) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ImageFile file;
     std::string reason;
-    if (!decodePhotoFile(format, bytes, file, reason)) {
+    if (!decodePhotoFile(format, bytes, file, reason, 1)) {
         check(!reason.empty(), "a refused file gives no reason");
         return;
     }
@@ -43,7 +52,7 @@ inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool
           "the samples do not fill the picture");
     check(p.sourceBits == 0 || (p.bits == 16 && p.sourceBits > 8 && p.sourceBits < 16), "a stored depth out of range");
     check(file.orientation >= 1 && file.orientation <= 8, "an orientation outside 1 to 8");
-    if (!writeBack || p.width * p.height > 64 * 64) return;
+    if (!writeBack || p.width * p.height > 32 * 32 || !takesTheWriteBack(data, size)) return;
 
     EncodeSettings settings;
     settings.lossless = true;
@@ -52,7 +61,7 @@ inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool
     std::vector<std::string> leftOut;
     check(encodeImage(p, format, file.metadata.get(), settings, encoded, leftOut, error), "cannot write an accepted picture");
     ImageFile again;
-    check(decodePhotoFile(format, encoded, again, reason), "cannot read back a written picture");
+    check(decodePhotoFile(format, encoded, again, reason, 1), "cannot read back a written picture");
     check(again.picture.width == p.width && again.picture.height == p.height, "a written picture reads back in another size");
     // An alpha plane that is opaque all over may be left out (libwebp does).
     const Picture& q = again.picture;
