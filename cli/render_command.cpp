@@ -225,7 +225,8 @@ const char* const kRenderHelpFooter =
     "them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
     "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
-    "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
+    "screen-blended onto the 16-bit pixels with the same formula; PNG, TIFF and JPEG XL outputs stay 16-bit (AVIF "
+    "keeps 12 bits, HEIC 10). 8-bit images "
     "are rendered as the filter renders them in an image editor.";
 
 }  // namespace
