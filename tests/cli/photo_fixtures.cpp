@@ -175,7 +175,8 @@ bool writeJxlFixture(const std::string& path, const FixtureImage& image, const P
     info.num_extra_channels = alpha ? 1 : 0;
     info.alpha_bits = alpha ? image.bits : 0;
     info.uses_original_profile = JXL_TRUE;
-    bool ok = JxlEncoderUseContainer(encoder, JXL_TRUE) == JXL_ENC_SUCCESS &&
+    const bool boxes = !metadata.exif.empty() || !metadata.xmp.empty();
+    bool ok = JxlEncoderUseContainer(encoder, boxes ? JXL_TRUE : JXL_FALSE) == JXL_ENC_SUCCESS &&
               JxlEncoderSetBasicInfo(encoder, &info) == JXL_ENC_SUCCESS;
     if (ok && alpha) {
         JxlExtraChannelInfo channel;
@@ -190,7 +191,7 @@ bool writeJxlFixture(const std::string& path, const FixtureImage& image, const P
         JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1);
         ok = JxlEncoderSetColorEncoding(encoder, &srgb) == JXL_ENC_SUCCESS;
     }
-    if (ok && (!metadata.exif.empty() || !metadata.xmp.empty())) {
+    if (ok && boxes) {
         ok = JxlEncoderUseBoxes(encoder) == JXL_ENC_SUCCESS;
         std::vector<uint8_t> exif(4, 0);
         exif.insert(exif.end(), metadata.exif.begin(), metadata.exif.end());

@@ -32,6 +32,6 @@ bool writeAvifFixture(const std::string& path, const FixtureImage& image, int de
 // 1 to 8) is written as libheif writes it: irot and imir boxes.
 bool writeHeifFixture(const std::string& path, const FixtureImage& image, int depth,
                       const PhotoFixtureMetadata& metadata = {}, int orientation = 1);
-// Lossless, grey, RGB and with alpha, 8 or 16 bits, in a container with
-// Exif and "xml " boxes when the metadata has them.
+// Lossless, grey, RGB and with alpha, 8 or 16 bits: a bare codestream, or
+// a container with Exif and "xml " boxes when the metadata has them.
 bool writeJxlFixture(const std::string& path, const FixtureImage& image, const PhotoFixtureMetadata& metadata = {});

@@ -304,6 +304,21 @@ TEST(PhotoFormatsTest, StoredTurnsAreUndoneOnceAndTheOutputIsUpright) {
     }
 }
 
+TEST(PhotoFormatsTest, TheContentTellsTheTypeWhateverTheName) {
+    LensTestFolder folder;
+    const FixtureImage image = makeFixtureImage(40, 30, 3, 8);
+    ASSERT_TRUE(writeHeifFixture(folder.file("phone.jpg"), image, 8));
+    ASSERT_TRUE(writeWebpFixture(folder.file("web.png"), image, true));
+    ASSERT_TRUE(writeAvifFixture(folder.file("still.heic"), image, 8));
+    ASSERT_TRUE(writeJxlFixture(folder.file("bare.tif"), image));  // a bare codestream
+    for (const char* name : {"phone.jpg", "web.png", "still.heic", "bare.tif"}) {
+        SCOPED_TRACE(name);
+        const CommandResult run = runBeamforge({"render", folder.file(name), folder.file("out.png")});
+        ASSERT_EQ(run.code, kExitOk) << run.err;
+        EXPECT_EQ(readBack(folder.file("out.png")).width, 40);
+    }
+}
+
 TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
     LensTestFolder folder;
     const FixtureImage image = makeFixtureImage(kWidth, kHeight, 3, 8);
