@@ -196,6 +196,12 @@ int runRender(const RenderArguments& args) {
     if (!batch && args.files.back() == "-" && standardOutputIsTerminal())
         return fail(kExitUsage, "standard output (-) is a terminal; send it into a file or a pipe (> out.png, | program)");
 
+    // --lossless chooses among the modes of the newer formats; a JPEG has none.
+    const bool jpegOut = batch ? imageFormatOfName(args.format) == ImageFormat::kJpeg : format == ImageFormat::kJpeg;
+    if (args.lossless && jpegOut)
+        std::fprintf(stderr, "beamforge: --lossless is for WebP, AVIF, HEIF and JPEG XL outputs; JPEG is always lossy, "
+                             "written at --quality %d\n", args.quality);
+
     std::unique_ptr<Lens> lens;
     if (!args.lens.empty()) {
         lens.reset(new Lens);

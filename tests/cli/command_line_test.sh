@@ -91,6 +91,9 @@ fi
 expect 3 "empty standard input" sh -c "'$beamforge' render - '$work/x.png' </dev/null"
 grep -q "standard input" "$work/err" || { echo "FAIL: the refusal does not name standard input"; failures=$((failures + 1)); }
 
+expect 0 "--lossless with a JPEG output" "$beamforge" render --lossless "$work/default.png" "$work/lossless.jpg"
+grep -q -- "--lossless is for WebP" "$work/err" || { echo "FAIL: --lossless with JPEG passed over without a note"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
     echo "command line: $failures failed"
     exit 1
