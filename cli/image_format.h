@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 
-enum class ImageFormat { kPng, kJpeg, kTiff, kBmp };
+enum class ImageFormat { kPng, kJpeg, kTiff, kBmp, kWebp, kAvif, kHeif, kJxl };
 
-// .png, .jpg/.jpeg, .tif/.tiff or .bmp in any letter case; none otherwise.
+// .png, .jpg/.jpeg, .tif/.tiff, .bmp, .webp, .avif, .heic/.heif or .jxl in any
+// letter case; none otherwise.
 std::optional<ImageFormat> imageFormatOfPath(const std::string& path);
-// A --format value: png, jpg, jpeg, tif, tiff or bmp, in any letter case.
+// A --format value: one of those extensions without its dot, in any letter case.
 std::optional<ImageFormat> imageFormatOfName(const std::string& name);
 // The format whose signature starts these bytes; none when no format's.
 std::optional<ImageFormat> imageFormatOfBytes(const unsigned char* bytes, size_t size);
@@ -22,7 +23,7 @@ enum class ChromaSampling { kAuto, k444, k422, k420 };
 // A --subsampling value: 4:4:4, 4:2:2 or 4:2:0 (the colons may be left out).
 std::optional<ChromaSampling> chromaSamplingOfName(const std::string& name);
 
-const char* imageFormatName(ImageFormat format);  // "PNG", "JPEG", ...
+const char* imageFormatName(ImageFormat format);  // "PNG", "JPEG", ..., "JPEG XL"
 const char* imageFormatExtension(ImageFormat format);  // ".png", ".jpg", ...
-// ".png, .jpg, .jpeg, .tif, .tiff, .bmp", for messages and help.
+// ".png, .jpg, .jpeg, .tif, .tiff, .bmp, ...", for messages and help.
 const char* acceptedImageExtensions();

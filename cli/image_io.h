@@ -23,8 +23,9 @@ struct ImageFile {
 };
 
 struct EncodeSettings {
-    int jpegQuality = 92;  // 1..100
-    ChromaSampling chroma = ChromaSampling::kAuto;
+    int jpegQuality = 92;  // 1..100, for every lossy output (JPEG, WebP, AVIF, HEIF, JPEG XL)
+    ChromaSampling chroma = ChromaSampling::kAuto;  // JPEG outputs
+    bool lossless = false; // WebP, AVIF, HEIF and JPEG XL outputs: lossless
     int threads = 0;       // for the encoders that split their work; 0: all cores
     // A multi-page input's pages after the first, flared alike: TIFF writes
     // them, the other formats name them as left out.

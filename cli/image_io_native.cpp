@@ -11,12 +11,19 @@
 #include "image_io.h"
 #include "image_metadata_native.h"
 #include "input_file.h"
+#include "photo_formats_native.h"
+#include "standard_streams.h"
 
 namespace {
 
 // Enough for every signature the readers know.
 constexpr size_t kSignatureBytes = 64;
 
+const char kKnownTypes[] = "it is not a PNG, JPEG, TIFF, BMP, WebP, AVIF, HEIF or JPEG XL file";
+
+// The whole of an image file, or of standard input for "-", with its type
+// sniffed from the first bytes before the rest is read (a file) and a size
+// no picture within --max-pixels needs refused.
 bool readWholeImage(const std::string& path, std::string& bytes, std::string& error) {
     InputFileRules rules;
     rules.label = "image ";
@@ -26,9 +33,16 @@ bool readWholeImage(const std::string& path, std::string& bytes, std::string& er
     rules.maxBytes = static_cast<size_t>(maxPicturePixels()) * 8 + (size_t(64) << 20);
     rules.capReason = " (a picture of --max-pixels pixels stored uncompressed)";
     rules.checkHead = [](const unsigned char* head, size_t size) {
-        return imageFormatOfBytes(head, size) ? std::string() : std::string("it is not a PNG, JPEG, TIFF or BMP file");
+        return imageFormatOfBytes(head, size) ? std::string() : std::string(kKnownTypes);
     };
-    return readInputFile(path, rules, bytes, error);
+    if (path != "-") return readInputFile(path, rules, bytes, error);
+    if (!readStandardInput(bytes, error)) return false;
+    if (bytes.size() > rules.maxBytes) {
+        error = "cannot read the image from standard input: it holds more than " + std::to_string(rules.maxBytes) +
+                " bytes" + rules.capReason;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -40,14 +54,21 @@ bool imageFormatSupported(ImageFormat) { return true; }
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error) {
     std::string bytes;
     if (!readWholeImage(path, bytes, error)) return false;
+    const std::string name = path == "-" ? "(standard input)" : path;
     const auto format = imageFormatOfBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (!format) {
-        error = "cannot read image " + path + ": it is not a PNG, JPEG, TIFF or BMP file";
+        error = "cannot read image " + name + ": " + kKnownTypes;
+        return false;
+    }
+    if (isPhotoFormat(*format)) {
+        std::string reason;
+        if (decodePhotoFile(*format, bytes, file, reason)) return true;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + name + ": " + reason;
         return false;
     }
     std::string reason;
     if (!checkClaimedSize(*format, bytes, reason)) {
-        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + name + ": " + reason;
         return false;
     }
     bool ok = false;
@@ -59,9 +80,10 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     case ImageFormat::kJpeg: ok = decodeJpeg(bytes, file.picture, extras, reason); break;
     case ImageFormat::kTiff: ok = decodeTiff(bytes, file.picture, file.laterPages, extras, reason); break;
     case ImageFormat::kBmp: ok = decodeBmp(bytes, file.picture, extras, reason); break;
+    default: break;
     }
     if (!ok) {
-        error = std::string("cannot read ") + imageFormatName(*format) + " image " + path + ": " + reason;
+        error = std::string("cannot read ") + imageFormatName(*format) + " image " + name + ": " + reason;
         return false;
     }
     file.metadata = readImageMetadata(bytes, *format, file.orientation);
@@ -174,6 +196,12 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     std::string reason;
     bool ok = false;
     switch (format) {
+    case ImageFormat::kWebp:
+    case ImageFormat::kAvif:
+    case ImageFormat::kHeif:
+    case ImageFormat::kJxl:
+        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut, reason);
+        break;
     case ImageFormat::kPng: {
         const std::vector<uint8_t> exif = exifBytes(out.exif);
         const std::string xmp = xmpPacket(out.xmp);

@@ -16,14 +16,24 @@
 #include <stb/stb_image_write.h>
 
 #include "image_io.h"
+#include "standard_streams.h"
 
 struct ImageMetadata {};
 
-bool imageFormatSupported(ImageFormat format) { return format != ImageFormat::kTiff; }
+bool imageFormatSupported(ImageFormat format) {
+    return format == ImageFormat::kPng || format == ImageFormat::kJpeg || format == ImageFormat::kBmp;
+}
 
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error) {
+    // `-` is standard input, read whole and decoded from memory.
+    std::string piped;
+    if (path == "-" && !readStandardInput(piped, error)) return false;
+    const auto* pipedBytes = reinterpret_cast<const stbi_uc*>(piped.data());
+    const int pipedSize = static_cast<int>(piped.size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &width, &height, &channels)) {
+    const int known = path == "-" ? stbi_info_from_memory(pipedBytes, pipedSize, &width, &height, &channels)
+                                  : stbi_info(path.c_str(), &width, &height, &channels);
+    if (!known) {
         const char* reason = stbi_failure_reason();
         error = "cannot read image " + path + ": " + (reason ? reason : "unknown format") +
                 " (this build reads PNG, JPEG and BMP)";
@@ -36,7 +46,8 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
         error = "cannot read image " + path + ": " + reason;
         return false;
     }
-    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, planes);
+    stbi_uc* data = path == "-" ? stbi_load_from_memory(pipedBytes, pipedSize, &width, &height, &channels, planes)
+                                : stbi_load(path.c_str(), &width, &height, &channels, planes);
     if (!data) {
         error = "cannot decode image " + path + ": " + stbi_failure_reason();
         return false;
@@ -76,8 +87,8 @@ bool encodeImage(const Picture& picture, ImageFormat format, const ImageMetadata
         if (n == 4) leftOut.cannotHold.push_back("the alpha channel");
         ok = stbi_write_bmp_to_func(append, &bytes, w, h, n, pixels);
         break;
-    case ImageFormat::kTiff:
-        error = "this build cannot write TIFF; write .png, .jpg or .bmp";
+    default:
+        error = std::string("this build cannot write ") + imageFormatName(format) + "; write .png, .jpg or .bmp";
         return false;
     }
     if (!ok) {

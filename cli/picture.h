@@ -14,6 +14,7 @@ struct Picture {
     int32_t height = 0;
     int channels = 3;               // 3 (RGB) or 4 (RGBA)
     int bits = 8;                   // 8 or 16
+    int sourceBits = 0;             // 16-bit pictures read from 10- or 12-bit files: that depth; else 0
     std::vector<uint8_t> samples8;  // bits 8: width * height * channels
     std::vector<uint16_t> samples16;  // bits 16: the same, in native byte order
 };

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "editor_ranges.h"
+#include "batch_inputs.h"
 #include "exit_codes.h"
 #include "file_identity.h"
 #include "flare_options.h"
@@ -16,6 +17,7 @@
 #include "preset_library.h"
 #include "render_job.h"
 #include "settings_report.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ struct RenderArguments {
     std::string format, outputDir;
     bool outputDirSet = false;
     long long maxPixels = kDefaultMaxPicturePixels;
+    bool recursive = false;  // with --output-dir: folders' images below them too, in the same tree
+    bool lossless = false;
 };
 
 bool collectOptions(const RenderArguments& args, FlareOptions& options, std::string& error) {
@@ -66,8 +70,17 @@ bool collectOptions(const RenderArguments& args, FlareOptions& options, std::str
     return true;
 }
 
-// The format of an output: --format when given, else the output's extension.
-bool outputFormatOf(const std::string& output, ImageFormat& format, std::string& error) {
+// The format of an output: --format for standard output (-), else the
+// output's extension.
+bool outputFormatOf(const std::string& output, const std::string& formatName, ImageFormat& format, std::string& error) {
+    if (output == "-") {
+        if (formatName.empty()) {
+            error = "writing to standard output (-) needs --format to name the type: png, jpg, tif, bmp, webp, avif, heic or jxl";
+            return false;
+        }
+        format = *imageFormatOfName(formatName);
+        return true;
+    }
     std::error_code ignored;
     if (std::filesystem::is_directory(output, ignored)) {
         error = output + " is a folder; name the output file in it, or write into it with --output-dir " + output;
@@ -96,20 +109,28 @@ bool collectFileOptions(const RenderArguments& args, RenderJob& job, std::string
         }
         job.encode.chroma = *chroma;
     }
+    job.encode.lossless = args.lossless;
     if (!args.format.empty() && !imageFormatOfName(args.format)) {
-        error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif or bmp";
+        error = "--format: unknown image type '" + args.format + "'; use png, jpg, tif, bmp, webp, avif, heic or jxl";
         return false;
     }
-    if (!args.format.empty() && args.outputDir.empty()) {
-        error = "--format chooses the type of the files written into --output-dir; a single OUTPUT takes its type from its extension";
+    const bool toStandardOutput = args.outputDir.empty() && !args.files.empty() && args.files.back() == "-";
+    if (!args.format.empty() && args.outputDir.empty() && !toStandardOutput) {
+        error = "--format chooses the type of the files written into --output-dir or to standard output (-); a single "
+                "OUTPUT takes its type from its extension";
+        return false;
+    }
+    if (args.recursive && args.outputDir.empty()) {
+        error = "--recursive takes the images below folders given as inputs; it goes with --output-dir";
         return false;
     }
     return true;
 }
 
-// DIR/NAME with the extension of --format, or the input's own.
-std::string batchOutputPath(const RenderArguments& args, const std::string& input) {
-    std::filesystem::path name = std::filesystem::path(input).filename();
+// DIR/NAME (or DIR/PATH below a folder given) with the extension of
+// --format, or the input's own.
+std::string batchOutputPath(const RenderArguments& args, const std::string& relative) {
+    std::filesystem::path name = relative;
     if (!args.format.empty()) name.replace_extension(imageFormatExtension(*imageFormatOfName(args.format)));
     return (std::filesystem::path(args.outputDir) / name).string();
 }
@@ -130,40 +151,46 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     std::error_code error;
     if (std::filesystem::exists(args.outputDir, error) && !std::filesystem::is_directory(args.outputDir, error))
         return fail(kExitUsage, "--output-dir: " + args.outputDir + " is a file, not a folder; name a folder to write into");
-    std::filesystem::create_directories(args.outputDir, error);
-    if (!std::filesystem::is_directory(args.outputDir, error))
-        return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
-                                        "; check the path and that its parent is writable");
     struct Item {
         std::string input, output, problem;
         ImageFormat format = ImageFormat::kPng;
     };
     // No output may replace any input of the batch (or the lens file),
     // whichever input it is written for, and no two inputs write one file.
-    std::set<std::string> inputs;
-    for (const std::string& input : args.files) inputs.insert(fileIdentity(input));
+    std::set<std::string> inputIdentities;
+    for (const std::string& input : args.files) inputIdentities.insert(fileIdentity(input));
     const std::string lensIdentity = args.lens.empty() ? std::string() : fileIdentity(args.lens);
     std::vector<Item> items;
     std::set<std::string> outputs;
-    for (const std::string& input : args.files) {
+    std::vector<BatchInput> inputs;
+    std::string expandError;
+    if (!expandBatchInputs(args.files, args.recursive, args.outputDir, inputs, expandError))
+        return fail(kExitBadInput, expandError);
+    std::filesystem::create_directories(args.outputDir, error);
+    if (!std::filesystem::is_directory(args.outputDir, error))
+        return fail(kExitBadOutput, "--output-dir: cannot make the folder " + args.outputDir +
+                                        "; check the path and that its parent is writable");
+    for (const BatchInput& input : inputs) {
         Item item;
-        item.input = input;
-        item.output = batchOutputPath(args, input);
+        item.input = input.path;
+        item.output = batchOutputPath(args, input.relative);
         const std::string output = fileIdentity(item.output);
         std::string problem;
         std::error_code ignored;
-        if (std::filesystem::is_directory(input, ignored)) {
-            item.problem = input + " is a folder, not an image; name the images in it";
-        } else if (!outputFormatOf(item.output, item.format, problem)) {
-            item.problem = input + ": " + problem + " (or choose one with --format)";
-        } else if (output == fileIdentity(input)) {
-            item.problem = input + ": the output would replace this input; choose another --output-dir";
-        } else if (inputs.count(output) || output == lensIdentity) {
-            item.problem = input + ": its output " + item.output + " is " +
+        if (input.path == "-") {
+            item.problem = "standard input (-) can be the INPUT of one OUTPUT only, not of --output-dir";
+        } else if (std::filesystem::is_directory(input.path, ignored)) {
+            item.problem = input.path + " is a folder, not an image; name the images in it";
+        } else if (!outputFormatOf(item.output, std::string(), item.format, problem)) {
+            item.problem = input.path + ": " + problem + " (or choose one with --format)";
+        } else if (output == fileIdentity(input.path)) {
+            item.problem = input.path + ": the output would replace this input; choose another --output-dir";
+        } else if (inputIdentities.count(output) || output == lensIdentity) {
+            item.problem = input.path + ": its output " + item.output + " is " +
                            (output == lensIdentity ? "the lens file" : "another input of this batch") +
                            ", which is never replaced; choose another --output-dir";
         } else if (!outputs.insert(output).second) {
-            item.problem = input + ": another input is written to " + item.output + " already; rename one of them";
+            item.problem = input.path + ": another input is written to " + item.output + " already; rename one of them";
         }
         items.push_back(item);
     }
@@ -173,7 +200,9 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     RenderJob quiet = job;
     quiet.showProgress = false;
     // The inputs in name order are frames where the centre moves over them.
-    const std::vector<CenterRequest> centers = planFrameCentres(job.center, args.files);
+    std::vector<std::string> frames;
+    for (const Item& item : items) frames.push_back(item.input);
+    const std::vector<CenterRequest> centers = planFrameCentres(job.center, frames);
     // The files share the cores: each renders and encodes on its part of them.
     const int cores = coresPerParallelJob(static_cast<int>(items.size()));
     quiet.encode.threads = cores;
@@ -181,6 +210,10 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     const ParallelRun run = runParallelJobs(static_cast<int>(items.size()), [&](int i) {
         const Item& item = items[static_cast<size_t>(i)];
         if (!item.problem.empty()) return fail(kExitUsage, item.problem);
+        // The tree below a folder given is made as its files are written.
+        const std::filesystem::path folder = std::filesystem::path(item.output).parent_path();
+        std::error_code madeError;
+        if (!folder.empty()) std::filesystem::create_directories(folder, madeError);
         RenderJob frame = quiet;
         frame.center = centers[static_cast<size_t>(i)];
         return renderImageFile(frame, item.input, item.output, item.format);
@@ -213,13 +246,15 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
 // whose OUTPUT was forgotten.
 bool checkSingleFileNames(const RenderArguments& args, std::string& error) {
     const std::string& output = args.files.back();
+    // Standard output replaces no file.
+    if (output == "-") return true;
     if (args.files.size() == 1 && nameTaken(output)) {
         error = output + " exists, and a single file name is the OUTPUT: it would be replaced by the built-in "
                          "backdrop with a flare. To flare it, name an output too: beamforge render " +
                 output + " OUTPUT; to draw on the backdrop, name an output that does not exist yet";
         return false;
     }
-    if (args.files.size() == 2 && sameFile(args.files[0], output)) {
+    if (args.files.size() == 2 && args.files[0] != "-" && sameFile(args.files[0], output)) {
         error = output + ": the output would replace the input " + args.files[0] + "; name another output";
         return false;
     }
@@ -229,7 +264,7 @@ bool checkSingleFileNames(const RenderArguments& args, std::string& error) {
     }
     if (args.settingsOut.empty()) return true;
     std::vector<std::pair<const char*, std::string>> named = {{"the output", output}};
-    if (args.files.size() == 2) named.push_back({"the input", args.files[0]});
+    if (args.files.size() == 2 && args.files[0] != "-") named.push_back({"the input", args.files[0]});
     if (!args.lens.empty()) named.push_back({"the lens file", args.lens});
     for (const auto& [what, path] : named) {
         if (!sameFile(args.settingsOut, path)) continue;
@@ -270,11 +305,21 @@ int runRender(const RenderArguments& args) {
         return fail(kExitUsage, "--dialog and --save-settings take one OUTPUT, not --output-dir");
 
     ImageFormat format = ImageFormat::kPng;
-    if (!batch && !outputFormatOf(args.files.back(), format, error)) return fail(kExitUsage, error);
+    if (!batch && !outputFormatOf(args.files.back(), args.format, format, error)) return fail(kExitUsage, error);
     if (!batch && !checkSingleFileNames(args, error)) return fail(kExitUsage, error);
+    if (!batch && args.files.size() == 2 && args.files[0] == "-" && standardInputIsTerminal())
+        return fail(kExitUsage, "standard input (-) is a terminal; pipe an image into it (< photo.jpg, program |)");
+    if (!batch && args.files.back() == "-" && standardOutputIsTerminal())
+        return fail(kExitUsage, "standard output (-) is a terminal; send it into a file or a pipe (> out.png, | program)");
     if (!batch)
         noteUnusedJpegOptions(args, format == ImageFormat::kJpeg,
                               args.files.back() + " is written as " + imageFormatName(format));
+
+    // --lossless chooses among the modes of the newer formats; a JPEG has none.
+    const bool jpegOut = batch ? imageFormatOfName(args.format) == ImageFormat::kJpeg : format == ImageFormat::kJpeg;
+    if (args.lossless && jpegOut)
+        std::fprintf(stderr, "beamforge: --lossless is for WebP, AVIF, HEIF and JPEG XL outputs; JPEG is always lossy, "
+                             "written at --quality %d\n", args.quality);
 
     std::unique_ptr<Lens> lens;
     if (!args.lens.empty()) {
@@ -302,13 +347,16 @@ public:
 
 const char* const kRenderHelpFooter =
     "Images: PNG (8 and 16 bits, grey, RGB, alpha), JPEG (baseline and progressive, grey and RGB), TIFF (8 and 16 "
-    "bits, RGB and grey, alpha, palette; every page of a multi-page file) and BMP (every kind in use) are read; the "
-    "output's type follows its extension.\n"
+    "bits, RGB and grey, alpha, palette; every page of a multi-page file), BMP (every kind in use), WebP (lossy and "
+    "lossless, alpha), AVIF and HEIF/HEIC (8, 10 and 12 bits, alpha) and JPEG XL (8 and 16 bits, alpha) are read; the "
+    "output's type follows its extension. '-' as INPUT reads standard input, as OUTPUT writes standard output (name "
+    "its type with --format).\n"
     "A photo's colour profile, its EXIF, XMP and IPTC data, resolution and texts are written to the output wherever "
     "its type can hold them; what it cannot hold is named on stderr. A photo stored sideways (EXIF orientation) is turned upright "
     "first, so --center is a point of the picture as viewers show it, and written upright.\n"
     "16-bit images keep all 16 bits where no light falls: the light is rendered at 8 bits onto black and "
-    "screen-blended onto the 16-bit pixels with the same formula; PNG and TIFF outputs stay 16-bit. 8-bit images "
+    "screen-blended onto the 16-bit pixels with the same formula; PNG, TIFF and JPEG XL outputs stay 16-bit (AVIF "
+    "keeps 12 bits, HEIC 10). 8-bit images "
     "are rendered as the filter renders them in an image editor.\n"
     "--center auto finds the light on the picture as viewers show it, 8 or 16 bits alike: the brightest region "
     "that peaks at the top of the range (96% or more, and 12% above the level 95% of the picture stays below) and "
@@ -327,8 +375,9 @@ void addRenderCommand(CLI::App& app) {
     CLI::App* render = app.add_subcommand("render", "Render a flare into an image file");
     render->add_option("files", args->files,
                        "[INPUT] OUTPUT: the image to filter and the image to write, its type chosen by its "
-                       "extension (.png, .jpg/.jpeg, .tif/.tiff, .bmp); without INPUT the flare is rendered onto "
-                       "a built-in dusk backdrop. With --output-dir: INPUT..., every image to filter")
+                       "extension (.png, .jpg/.jpeg, .tif/.tiff, .bmp, .webp, .avif, .heic/.heif, .jxl); - is "
+                       "standard input or output; without INPUT the flare is rendered onto a built-in dusk backdrop. "
+                       "With --output-dir: INPUT..., every image (or folder of images) to filter")
         ->required()
         ->expected(1, -1);
     render->add_option("--center", args->center,
@@ -360,11 +409,13 @@ void addRenderCommand(CLI::App& app) {
                      "Show the flare dialog over the image first, as an editor's first run does; "
                      "OK renders with its settings, Cancel writes nothing (exit code 7)");
 #endif
-    render->add_option("--quality", args->quality, "JPEG quality of the output, 1 to 100 (default 92)")
+    render->add_option("--quality", args->quality,
+                       "Quality of a JPEG, WebP, AVIF, HEIF or JPEG XL output, 1 to 100 (default 92)")
         ->each([args](const std::string&) { args->qualitySet = true; });
     render->add_option("--subsampling", args->subsampling,
                        "How a JPEG output samples its colour: 4:4:4 (every pixel), 4:2:2 or 4:2:0 (default: as the "
                        "JPEG it came from; else 4:4:4 at quality 90 and above, 4:2:0 below)");
+    render->add_flag("--lossless", args->lossless, "Write WebP, AVIF, HEIF and JPEG XL outputs losslessly");
     render->add_option("--output-dir", args->outputDir,
                        "Flare every INPUT with the same settings into this folder (made if missing), under the "
                        "input's name, several files at once")
@@ -373,7 +424,11 @@ void addRenderCommand(CLI::App& app) {
                        "Refuse input images of more pixels than this, before any is decoded (default " +
                            std::to_string(kDefaultMaxPicturePixels) + ", 20000 x 12500; at most 32767 x 32767)");
     render->add_option("--format", args->format,
-                       "With --output-dir: write every file as png, jpg, tif or bmp (default: the input's type)");
+                       "With --output-dir: write every file as png, jpg, tif, bmp, webp, avif, heic or jxl (default: "
+                       "the input's type); with OUTPUT -: the type written to standard output");
+    render->add_flag("--recursive", args->recursive,
+                     "With --output-dir: take the images below folders given as inputs too, into the same tree of "
+                     "folders under DIR");
     render->formatter(std::make_shared<RenderHelpFormatter>());
     render->footer(kRenderHelpFooter);
     render->add_option("--save-settings", args->settingsOut,

@@ -11,6 +11,7 @@
 #include "parallel_jobs.h"
 #include "progress_bar.h"
 #include "settings_report.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
         if (!read) return fail(kExitBadInput, error);
     }
     turnUpright(file.picture, file.orientation);
-    const std::string name = input.empty() ? "the backdrop" : input;
+    const std::string name = input.empty() ? "the backdrop" : input == "-" ? "standard input" : input;
     RenderJob run = job;
     CenterChoice choice;
     if (!chooseCenter(job.center, job.options.center, file.picture, choice, error))
@@ -187,8 +188,12 @@ int renderImageFileOrFail(const RenderJob& job, const std::string& input, const 
     LeftOut leftOut;
     if (!encodeImage(file.picture, format, file.metadata.get(), encode, bytes, leftOut, error))
         return fail(kExitBadOutput, output + ": " + error);
-    if (!writeImageBytes(output, bytes, error)) return fail(kExitBadOutput, error);
     // Only once the file is there: a failed write has nothing "written without".
+    if (output == "-") {
+        if (!writeStandardOutput(bytes, error)) return fail(kExitBadOutput, error);
+    } else if (!writeImageBytes(output, bytes, error)) {
+        return fail(kExitBadOutput, error);
+    }
     if (!leftOut.empty())
         std::fprintf(stderr, "beamforge: %s\n", leftOutLine(output, imageFormatName(format), name, leftOut).c_str());
     return kExitOk;

@@ -175,6 +175,28 @@ done
 leftovers="$(find "$work" -name '.beamforge-*')"
 [ -z "$leftovers" ] || { echo "FAIL: temporary files left: $leftovers"; failures=$((failures + 1)); }
 
+# Standard input and output: '-' as INPUT and OUTPUT, the type named by --format.
+"$beamforge" render - - --format webp <"$work/default.png" >"$work/piped.webp" 2>"$work/err" ||
+    { echo "FAIL: a pipe from PNG to WebP failed"; cat "$work/err"; failures=$((failures + 1)); }
+[ "$(head -c 4 "$work/piped.webp")" = "RIFF" ] || { echo "FAIL: standard output holds no WebP file"; failures=$((failures + 1)); }
+"$beamforge" render --threads 1 - "$work/from-pipe.png" <"$work/default.png" ||
+    { echo "FAIL: reading standard input failed"; failures=$((failures + 1)); }
+"$beamforge" render --threads 1 "$work/default.png" - --format png | cmp -s - "$work/from-pipe.png" ||
+    { echo "FAIL: standard input and a named file gave different images"; failures=$((failures + 1)); }
+expect 2 "standard output without --format" "$beamforge" render "$work/default.png" -
+[ ! -s "$work/out" ] || { echo "FAIL: a refused run wrote to standard output"; failures=$((failures + 1)); }
+if command -v script >/dev/null 2>&1; then
+    script -qec "$beamforge render - $work/tty-in.png" /dev/null >"$work/tty" 2>&1
+    script -qec "$beamforge render $work/default.png - --format png" /dev/null >>"$work/tty" 2>&1
+    [ "$(grep -c "is a terminal" "$work/tty")" -eq 2 ] && [ ! -e "$work/tty-in.png" ] ||
+        { echo "FAIL: a terminal as standard input or output is not refused"; cat "$work/tty"; failures=$((failures + 1)); }
+fi
+expect 3 "empty standard input" sh -c "'$beamforge' render - '$work/x.png' </dev/null"
+grep -q "standard input" "$work/err" || { echo "FAIL: the refusal does not name standard input"; failures=$((failures + 1)); }
+
+expect 0 "--lossless with a JPEG output" "$beamforge" render --lossless "$work/default.png" "$work/lossless.jpg"
+grep -q -- "--lossless is for WebP" "$work/err" || { echo "FAIL: --lossless with JPEG passed over without a note"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
     echo "command line: $failures failed"
     exit 1

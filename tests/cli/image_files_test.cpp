@@ -404,7 +404,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("short.png"), out + ".png"}, kExitBadInput, "short.png"},
         {{"render", folder.file("short.jpg"), out + ".png"}, kExitBadInput, "damaged or cut short"},
         {{"render", folder.file("short.tif"), out + ".png"}, kExitBadInput, "short.tif"},
-        {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF or BMP"},
+        {{"render", folder.file("text.png"), out + ".png"}, kExitBadInput, "not a PNG, JPEG, TIFF, BMP"},
         {{"render", folder.file("missing.png"), out + ".png"}, kExitBadInput, "missing.png"},
         {{"render", folder.file("float.tif"), out + ".png"}, kExitBadInput, "32-bit floating-point"},
         {{"render", good, folder.file("folder")}, kExitUsage, "is a folder; name the output file in it, or write into it with --output-dir"},
