@@ -200,7 +200,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     case ImageFormat::kAvif:
     case ImageFormat::kHeif:
     case ImageFormat::kJxl:
-        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut, reason);
+        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut.cannotHold, reason);
         break;
     case ImageFormat::kPng: {
         const std::vector<uint8_t> exif = exifBytes(out.exif);

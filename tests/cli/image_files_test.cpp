@@ -446,8 +446,8 @@ TEST(ImageFilesTest, MessagesSayWhatHappened) {
     const Case cases[] = {
         {{"render", "--output-dir", folder.file("out"), broken}, kExitRunFailed, "the file failed (see above); nothing was written",
          "others"},
-        {{"render", "--output-dir", folder.file("out"), folder.file("photos"), deep}, kExitRunFailed,
-         "photos is a folder, not an image", "unknown image type"},
+        {{"render", "--output-dir", folder.file("out"), folder.file("photos"), deep}, kExitBadInput,
+         "photos: this folder holds no image file", "unknown image type"},
         {{"render", "--output-dir", deep, broken}, kExitUsage, "--output-dir: " + deep + " is a file, not a folder", ""},
         {{"render", "--quality", "80", deep, folder.file("q.png")}, kExitOk,
          "--quality sets how JPEG files are written; " + folder.file("q.png") + " is written as PNG, so it has no effect", ""},
