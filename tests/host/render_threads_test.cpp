@@ -149,7 +149,7 @@ TEST_F(Threads, AGlowFarFromItsCentreRoundsAsInItsTile) {
 // than a tile alone gets, in another split for every thread count.
 TEST_F(Threads, RowsOfTilesInOneRequestAreTheBytesOfSingleTiles) {
     EXPECT_TRUE(sameForEveryThreadCount({2600, 1300, 3, "5 x 3 tiles, RGB"}, {}));
-    EXPECT_TRUE(sameForEveryThreadCount({2000, 1400, 4, "4 x 3 tiles, 4 planes"}, everyType));
+    EXPECT_TRUE(sameForEveryThreadCount({1600, 1300, 4, "3 x 3 tiles, 4 planes"}, everyType));
     // Two requests of a row of tiles each, for a host with room for one.
     const Area rows{1400, 1000, 3, "3 x 2 tiles, RGB"};
     const std::vector<uint8_t> one = render(1, rows.width, rows.height, rows.planes, everyType);

@@ -15,11 +15,11 @@ namespace {
 
 void setRenderThreads(int32_t count) { loadPluginModule("").setRenderThreads(count); }
 
-// Restores the default (every hardware thread) after each test.
-class RequestRows : public ::testing::Test {
-protected:
-    void SetUp() override { setRenderThreads(3); }
-    void TearDown() override { setRenderThreads(0); }
+// Three workers for the test's runs; the default (every hardware thread)
+// again afterwards.
+struct ThreeWorkers {
+    ThreeWorkers() { setRenderThreads(3); }
+    ~ThreeWorkers() { setRenderThreads(0); }
 };
 
 struct RoomyRun {
@@ -70,7 +70,8 @@ TEST(RequestPlan, RowsOfTilesFitHalfOfMaxSpaceAndAreSharedEvenly) {
     EXPECT_EQ(tileRowsPerRequest(2 * 4 * 1000 * 640 * 3 * 2, 1000, 9 * 640, 3, 640), 3);
 }
 
-TEST_F(RequestRows, RoomyHostsAreAskedForWholeRowsOfTilesOneThreadForTiles) {
+TEST(Driver, RoomyHostsAreAskedForWholeRowsOfTilesOneThreadForTiles) {
+    const ThreeWorkers workers;
     {
         RoomyRun run(1280, 1300, roomFor(2, 1280));
         ASSERT_EQ(run.host.runFilter(false), 0);
@@ -94,7 +95,8 @@ TEST_F(RequestRows, RoomyHostsAreAskedForWholeRowsOfTilesOneThreadForTiles) {
     EXPECT_EQ(run.requests().size(), 6u);
 }
 
-TEST_F(RequestRows, EveryTileIsAskedAboutAndReportedInOrder) {
+TEST(Driver, EveryTileIsAskedAboutAndReportedInOrder) {
+    const ThreeWorkers workers;
     RoomyRun run(1280, 1300, roomFor(2, 1280));
     ASSERT_EQ(run.host.runFilter(false), 0);
     std::vector<int> progressDone;
@@ -110,7 +112,8 @@ TEST_F(RequestRows, EveryTileIsAskedAboutAndReportedInOrder) {
     EXPECT_EQ(progressDone, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(RequestRows, AnAbortLeavesTheTilesFromTheFirstUnfinishedOneAsTheSource) {
+TEST(Driver, AnAbortLeavesTheTilesFromTheFirstUnfinishedOneAsTheSource) {
+    const ThreeWorkers workers;
     const int size = 1300;  // 3 x 3 tiles in one request
     RoomyRun whole(size, size, 256 << 20);
     ASSERT_EQ(whole.host.runFilter(false), 0);
@@ -144,7 +147,8 @@ TEST_F(RequestRows, AnAbortLeavesTheTilesFromTheFirstUnfinishedOneAsTheSource) {
     }
 }
 
-TEST_F(RequestRows, AnAbortOnTheFirstTileLeavesTheRequestUntouched) {
+TEST(Driver, AnAbortOnTheFirstTileLeavesTheRequestUntouched) {
+    const ThreeWorkers workers;
     RoomyRun run(700, 700, 256 << 20);
     run.host.abortOnQuery = 0;
     run.host.outputFill = 0xAB;
@@ -153,7 +157,8 @@ TEST_F(RequestRows, AnAbortOnTheFirstTileLeavesTheRequestUntouched) {
     for (uint8_t byte : run.host.image().pixels) ASSERT_EQ(byte, 0xAB);
 }
 
-TEST_F(RequestRows, AnAdvanceStateErrorStopsTheRows) {
+TEST(Driver, AnAdvanceStateErrorStopsTheRows) {
+    const ThreeWorkers workers;
     RoomyRun run(1300, 1300, roomFor(1, 1300));  // a row of tiles a request
     run.host.failAdvanceOnCall = 1;
     run.host.advanceFailure = -1234;
