@@ -16,6 +16,7 @@
 #include "host_rect.h"
 #include "module_state.h"
 #include "parameter_block.h"
+#include "preview_workers.h"
 #include "request_plan.h"
 #include "ui_gate.h"
 
@@ -275,7 +276,12 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
             gResult = 1;  // showDialog stays set: the dialog is still due
             return;
         }
-        if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+        {
+            // The dialog's previews render on workers of their own, gone
+            // before the run's workers start.
+            const PreviewWorkers previewWorkers(renderThreadCount(gRenderThreads));
+            if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+        }
         parameters->showDialog = 0;
     }
     if (gResult != 0) return;
