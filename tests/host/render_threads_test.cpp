@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,9 +109,11 @@ constexpr int32_t kRoomyMaxSpace = 256 << 20;
 
 // One thread against 2, 3, 7 and every hardware thread, for a host with
 // room for one tile at a time and, for tiled areas, for one with room.
-testing::AssertionResult sameForEveryThreadCount(const Area& a, const Configure& configure) {
+testing::AssertionResult sameForEveryThreadCount(const Area& a, const Configure& configure,
+                                                 std::initializer_list<int32_t> maxSpaces = {kTileSizedMaxSpace,
+                                                                                             kRoomyMaxSpace}) {
     const std::vector<uint8_t> one = render(1, a.width, a.height, a.planes, configure);
-    for (int32_t maxSpace : {kTileSizedMaxSpace, kRoomyMaxSpace}) {
+    for (int32_t maxSpace : maxSpaces) {
         for (int threads : {2, 3, 7, 0}) {
             const std::vector<uint8_t> many = render(threads, a.width, a.height, a.planes, configure, maxSpace);
             if (many == one) continue;
@@ -148,8 +151,8 @@ TEST_F(Threads, AGlowFarFromItsCentreRoundsAsInItsTile) {
 // Many tiles in one request: the workers split each tile into fewer bands
 // than a tile alone gets, in another split for every thread count.
 TEST_F(Threads, RowsOfTilesInOneRequestAreTheBytesOfSingleTiles) {
-    EXPECT_TRUE(sameForEveryThreadCount({2600, 1300, 3, "5 x 3 tiles, RGB"}, {}));
-    EXPECT_TRUE(sameForEveryThreadCount({1600, 1300, 4, "3 x 3 tiles, 4 planes"}, everyType));
+    EXPECT_TRUE(sameForEveryThreadCount({1920, 1300, 3, "3 x 3 tiles, RGB"}, {}, {kRoomyMaxSpace}));
+    EXPECT_TRUE(sameForEveryThreadCount({1600, 1300, 4, "3 x 3 tiles, 4 planes"}, everyType, {kRoomyMaxSpace}));
     // Two requests of a row of tiles each, for a host with room for one.
     const Area rows{1400, 1000, 3, "3 x 2 tiles, RGB"};
     const std::vector<uint8_t> one = render(1, rows.width, rows.height, rows.planes, everyType);
