@@ -1,13 +1,17 @@
 // The Lens Editor preview's render, as every slider step runs it: the whole
 // working lens into the 320 x 240 picture (phase 1), cleared first and
-// turned into bitmap order after. The default lens; each element type alone
-// at its defaults; each type alone with the panel's sliders for count,
-// scale, brightness and softness at their largest values.
+// turned into bitmap order after. The default lens, and a lens of 100
+// elements made of it repeated; each element type alone at its defaults;
+// each type alone with the panel's sliders for count, scale, brightness and
+// softness at their largest values. Each on one thread and on the previews'
+// workers (the last argument: 1, or 0 for every hardware thread).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "../plugin/host/band_renderer.h"
+#include "../plugin/host/preview_workers.h"
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
 #include "../plugin/ui/editor/editor_preview_state.h"
@@ -41,12 +45,13 @@ void setPanelExtremes(FlareElement& e) {
     }
 }
 
-void runPreview(benchmark::State& state, const Lens& lens) {
+void runPreview(benchmark::State& state, const Lens& lens, int threads) {
     EditorPreviewState preview = {};
     if (createPreviewPicture(preview) != 0 || createPreviewContext(preview, screenTable()) != 0) {
         state.SkipWithError("cannot allocate the preview");
         return;
     }
+    const PreviewWorkers workers(renderThreadCount(threads));
     for (auto _ : state) {
         renderPreviewPicture(preview, lens);
         benchmark::ClobberMemory();
@@ -67,23 +72,41 @@ void BM_PreviewDefaultLens(benchmark::State& state) {
     Lens lens;
     std::memset(&lens, 0, sizeof lens);
     setDefaultLens(lens);
-    runPreview(state, lens);
+    runPreview(state, lens, static_cast<int>(state.range(0)));
+}
+
+void BM_PreviewHundredElements(benchmark::State& state) {
+    Lens three;
+    std::memset(&three, 0, sizeof three);
+    setDefaultLens(three);
+    Lens lens;
+    std::memset(&lens, 0, sizeof lens);
+    for (lens.count = 0; lens.count < kMaxLensElements; ++lens.count)
+        lens.elements[lens.count] = three.elements[lens.count % three.count];
+    runPreview(state, lens, static_cast<int>(state.range(0)));
 }
 
 void BM_PreviewTypeDefaults(benchmark::State& state) {
     const ElementTypeInfo& type = kElementTypes[state.range(0)];
     state.SetLabel(type.listText);
-    runPreview(state, oneElementLens(type.code, false));
+    runPreview(state, oneElementLens(type.code, false), static_cast<int>(state.range(1)));
 }
 
 void BM_PreviewTypeExtremes(benchmark::State& state) {
     const ElementTypeInfo& type = kElementTypes[state.range(0)];
     state.SetLabel(type.listText);
-    runPreview(state, oneElementLens(type.code, true));
+    runPreview(state, oneElementLens(type.code, true), static_cast<int>(state.range(1)));
 }
 
 }  // namespace
 
-BENCHMARK(BM_PreviewDefaultLens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewTypeDefaults)->DenseRange(0, kElementTypeCount - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewTypeExtremes)->DenseRange(0, kElementTypeCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewDefaultLens)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewHundredElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewTypeDefaults)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kElementTypeCount - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PreviewTypeExtremes)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kElementTypeCount - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -1,13 +1,16 @@
 // One repaint of the flare dialog's preview, the work a drag step waits
 // for: copy the down-sampled source into the destination and render the
 // default lens over it, at the preview size of a 4000 x 3000 and of a
-// 2000 x 1500 RGB image. The preview request is made by our host inside a
-// Start call, as the dialog makes it.
+// 2000 x 1500 RGB image, on one thread and on the previews' workers (the
+// argument: 1, or 0 for every hardware thread). The preview request is made
+// by our host inside a Start call, as the dialog makes it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "../plugin/host/band_renderer.h"
+#include "../plugin/host/preview_workers.h"
 #include "../plugin/model/filter_parameters.h"
 #include "../plugin/render/render_context.h"
 #include "../plugin/ui/flare/flare_dialog_model.h"
@@ -38,6 +41,7 @@ void PI_CDECL previewEntry(int16_t selector, void* hostRecord, intptr_t*, int16_
         return;
     }
     FlarePreview preview = makeFlarePreview(record, dialog.context, *dialog.lens, 473, 280, true);
+    const PreviewWorkers workers(renderThreadCount(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         renderFlarePreview(preview, record);
         benchmark::ClobberMemory();
@@ -64,7 +68,7 @@ void previewRepaint(benchmark::State& state, int width, int height) {
 }  // namespace
 
 static void BM_FlarePreviewRepaint4000x3000(benchmark::State& state) { previewRepaint(state, 4000, 3000); }
-BENCHMARK(BM_FlarePreviewRepaint4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlarePreviewRepaint4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_FlarePreviewRepaint2000x1500(benchmark::State& state) { previewRepaint(state, 2000, 1500); }
-BENCHMARK(BM_FlarePreviewRepaint2000x1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlarePreviewRepaint2000x1500)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,7 +3,8 @@
 // RGB images, tiled as the driver does, on one thread and on every hardware
 // thread (the argument: 1, or 0 for all); and each element type alone over
 // 4000 x 3000 on one thread and on all, for the speed-up per type. Each run
-// starts from the same flat picture.
+// starts from the same flat picture. An empty lens gives what a run costs
+// beside the rendering (the host's buffers, the copy of the source).
 #include <benchmark/benchmark.h>
 
 #include "../plugin/model/element_defaults.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class LensKind { defaultLens, everyType, oneType };
+enum class LensKind { defaultLens, everyType, oneType, empty };
 
 void wholeRun(benchmark::State& state, LensKind kind, int width, int height, int threads, int typeIndex = 0) {
     PluginModule module = loadPluginModule("");
@@ -33,6 +34,8 @@ void wholeRun(benchmark::State& state, LensKind kind, int width, int height, int
         for (const ElementTypeInfo& t : kElementTypes) setDefaultElement(t.code, parameters.lens.elements[parameters.lens.count++]);
         parameters.centerFracX = 0.08f;  // near a border, so every type draws
         parameters.centerFracY = 0.2f;
+    } else if (kind == LensKind::empty) {
+        parameters.lens.count = 0;
     } else if (kind == LensKind::oneType) {
         const ElementTypeInfo& t = kElementTypes[typeIndex];
         state.SetLabel(t.listText);
@@ -66,6 +69,11 @@ static void BM_EveryTypeWholeRun4000x3000(benchmark::State& state) {
     wholeRun(state, LensKind::everyType, 4000, 3000, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_EveryTypeWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_EmptyLensWholeRun4000x3000(benchmark::State& state) {
+    wholeRun(state, LensKind::empty, 4000, 3000, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_EmptyLensWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_DefaultLensWholeRun8000x6000(benchmark::State& state) {
     wholeRun(state, LensKind::defaultLens, 8000, 6000, static_cast<int>(state.range(0)));

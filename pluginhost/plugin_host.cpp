@@ -66,7 +66,7 @@ void PluginHost::prepareRecord() {
     r.imageMode = image_.planes >= 3 ? plugInModeRGBColor : plugInModeGrayScale;
     r.hostSig = makeOSType('B', 'F', 'H', 'S');
     r.platformData = &platform_;
-    r.maxSpace = 256 * 1024 * 1024;
+    r.maxSpace = maxSpace;
     r.imageHRes = r.imageVRes = 72 * kFixedOne;
     r.supportsPadding = 1;
     r.inputPadding = r.outputPadding = r.maskPadding = plugInWantsErrorOnBoundsException;

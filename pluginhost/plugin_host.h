@@ -58,6 +58,7 @@ public:
     int failAdvanceOnCall = -1;       // advanceState fails on this call (0-based) ...
     OSErr advanceFailure = paramErr;  // ... with this code
     int outputFill = -1;              // -1: outData starts as the image; else this byte
+    int32_t maxSpace = 256 * 1024 * 1024;  // the room the host says it has for a request's buffers
     std::function<void(int32_t done, int32_t total)> onProgress;
     // Every abortProc query (the driver asks while a long piece renders).
     std::function<void()> onAbortQuery;

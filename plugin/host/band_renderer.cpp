@@ -1,6 +1,7 @@
 #include "band_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <thread>
 
@@ -13,6 +14,18 @@ constexpr int kMinBandRows = 16;
 // worker done with light ones takes the next band instead of waiting for
 // the one that holds the glow.
 constexpr int kBandsPerWorker = 2;
+// A piece of many tiles: bands enough in all for this many a worker. The
+// heaviest tile of a lens centred near a corner holds a tenth or more of
+// the piece; split finer, it no longer keeps the others waiting.
+constexpr int kPieceBandsPerWorker = 12;
+
+// Equal bands of `rows` rows from `top`, the first ones a row taller where
+// rows do not divide: band `band` of `bands` covers first .. end - 1.
+void bandRows(int top, int rows, int bands, int band, int& first, int& end) {
+    const int base = rows / bands, extra = rows % bands;
+    first = top + band * base + (band < extra ? band : extra);
+    end = first + base + (band < extra ? 1 : 0);
+}
 
 }  // namespace
 
@@ -39,6 +52,13 @@ int bandCount(int rows, int workers) {
     int bands = rows / kMinBandRows;
     if (bands > workers * kBandsPerWorker) bands = workers * kBandsPerWorker;
     return bands < 1 ? 1 : bands;
+}
+
+int bandsPerTile(int tiles, int rows, int workers) {
+    const int most = bandCount(rows, workers);
+    if (tiles < 1) return most;
+    const int wanted = (workers * kPieceBandsPerWorker + tiles - 1) / tiles;
+    return wanted < most ? (wanted < 1 ? 1 : wanted) : most;
 }
 
 BandRenderer::BandRenderer(int threads, const RenderContext& area) {
@@ -77,19 +97,9 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
     const WorkerPool::Job job = [&](int j, int worker) {
         const int band = order_[static_cast<size_t>(j)];
         const auto started = std::chrono::steady_clock::now();
-        RenderContext c = piece;
-        const RenderContext& own = scratch_[static_cast<size_t>(worker)];
-        c.profileR = own.profileR;
-        c.profileG = own.profileG;
-        c.profileB = own.profileB;
-        c.profileTemp = own.profileTemp;
-        c.scratchLength = own.scratchLength;
-        c.profileCache = &caches_[static_cast<size_t>(worker)];
-        c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
-        // Equal bands, the first ones a row taller where rows do not divide.
-        const int base = rows / bands, extra = rows % bands;
-        const int first = top + band * base + (band < extra ? band : extra);
-        const int end = first + base + (band < extra ? 1 : 0);
+        RenderContext c = bandContext(piece, worker);
+        int first = 0, end = 0;
+        bandRows(top, rows, bands, band, first, end);
         c.tileTop = static_cast<int16_t>(first);
         c.tileBottom = static_cast<int16_t>(end);
         c.bandOffset = static_cast<int16_t>(first - top);
@@ -103,6 +113,92 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         cost_[static_cast<size_t>(band)] = std::chrono::steady_clock::now() - started;
     };
     return pool.run(bands, job, poll, kAbortPollInterval);
+}
+
+RenderContext BandRenderer::bandContext(const RenderContext& piece, int worker) {
+    RenderContext c = piece;
+    const RenderContext& own = scratch_[static_cast<size_t>(worker)];
+    c.profileR = own.profileR;
+    c.profileG = own.profileG;
+    c.profileB = own.profileB;
+    c.profileTemp = own.profileTemp;
+    c.scratchLength = own.scratchLength;
+    c.profileCache = &caches_[static_cast<size_t>(worker)];
+    c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
+    return c;
+}
+
+WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderContext& piece, int tileSize,
+                                              const CopyBlock& copyBlock, const TileStart& tileStarted,
+                                              const WorkerPool::Poll& poll, int& drawn) {
+    const int width = piece.tileRight - piece.tileLeft;
+    const int height = piece.tileBottom - piece.tileTop;
+    const int columns = (width + tileSize - 1) / tileSize;
+    const int tiles = columns * ((height + tileSize - 1) / tileSize);
+    const int bands = bandsPerTile(tiles, height < tileSize ? height : tileSize, workers());
+    WorkerPool& pool = *pool_;
+    // Bands still to finish in each tile; the tiles whose first band began.
+    std::unique_ptr<std::atomic<int>[]> left(new std::atomic<int>[static_cast<size_t>(tiles)]);
+    for (int t = 0; t < tiles; ++t) left[t].store(bands);
+    std::atomic<int> begun{1};
+    const WorkerPool::Job job = [&](int j, int worker) {
+        const int t = j / bands, band = j % bands;
+        if (band == 0 && t > 0) {
+            int seen = begun.load();
+            while (seen < t + 1 && !begun.compare_exchange_weak(seen, t + 1)) {
+            }
+            pool.nudge();
+        }
+        const int tileTop = piece.tileTop + t / columns * tileSize;
+        const int tileLeft = piece.tileLeft + t % columns * tileSize;
+        const int tileBottom = tileTop + tileSize < piece.tileBottom ? tileTop + tileSize : piece.tileBottom;
+        const int tileRight = tileLeft + tileSize < piece.tileRight ? tileLeft + tileSize : piece.tileRight;
+        int first = 0, end = 0;
+        bandRows(tileTop, tileBottom - tileTop, bands, band, first, end);
+        if (first < end) {
+            RenderContext c = bandContext(piece, worker);
+            c.tileTop = static_cast<int16_t>(first);
+            c.tileBottom = static_cast<int16_t>(end);
+            c.tileLeft = static_cast<int16_t>(tileLeft);
+            c.tileRight = static_cast<int16_t>(tileRight);
+            c.bandOffset = static_cast<int16_t>(first - tileTop);
+            c.outData = piece.outData + static_cast<ptrdiff_t>(first - piece.tileTop) * piece.outRowBytes +
+                        static_cast<ptrdiff_t>(tileLeft - piece.tileLeft) * piece.planes;
+            copyBlock(first, end, tileLeft, tileRight);
+            for (int i = 0; i < lens.count; ++i) {
+                if (pool.stopRequested()) return;
+                const FlareElement& element = lens.elements[i];
+                if (element.enabled) renderElement(element, c);
+            }
+        }
+        left[t].fetch_sub(1);
+    };
+    // The host hears of each tile as it begins; between tiles it is asked
+    // about an abort as often as during one long tile.
+    int announced = 1;
+    int stoppedAt = tiles;
+    auto lastQuery = std::chrono::steady_clock::now();
+    const auto announce = [&](int upTo) {
+        while (announced < upTo) {
+            lastQuery = std::chrono::steady_clock::now();
+            if (tileStarted(announced++)) {
+                stoppedAt = announced - 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    const WorkerPool::Poll tilePoll = [&] {
+        if (announce(begun.load())) return true;
+        if (std::chrono::steady_clock::now() - lastQuery < kAbortPollInterval) return false;
+        lastQuery = std::chrono::steady_clock::now();
+        return poll && poll();
+    };
+    WorkerPool::Outcome outcome = pool.run(tiles * bands, job, tilePoll, kAbortPollInterval);
+    if (outcome == WorkerPool::Outcome::finished && announce(tiles)) outcome = WorkerPool::Outcome::stopped;
+    drawn = 0;
+    while (drawn < stoppedAt && left[drawn].load() == 0) ++drawn;
+    return outcome;
 }
 
 void BandRenderer::orderBands(int bands, int top) {

@@ -46,6 +46,8 @@ public:
     BandRenderer& operator=(const BandRenderer&) = delete;
 
     int workers() const { return pool_ ? pool_->size() : 0; }
+    // Entries of each worker's profile arrays.
+    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front().scratchLength; }
 
     // Renders the lens into the piece that `piece` describes (its tile,
     // destination and settings). Each band first calls copyRows(top,
@@ -56,7 +58,31 @@ public:
                                const std::function<void(int top, int bottom)>& copyRows,
                                const WorkerPool::Poll& poll);
 
+    // Copies the source of rows top .. bottom - 1 and columns left .. right - 1
+    // (render-area coordinates) into the destination.
+    using CopyBlock = std::function<void(int top, int bottom, int left, int right)>;
+    // Called on the calling thread for tile `tile` of a piece; true stops it.
+    using TileStart = std::function<bool(int tile)>;
+
+    // Renders a piece of whole rows of tileSize x tileSize tiles (its tile
+    // fields span them) with no wait between its tiles: each tile is drawn
+    // as its own piece would be (the same origin, bands measured from its
+    // top), and the workers take the bands of all tiles in turn. Each band
+    // first calls copyBlock for its pixels. tileStarted(t) runs for every
+    // tile t after the first (row by row, left to right), in order, soon
+    // after t's first band began, and before render returns; the caller
+    // announces the first tile itself. poll runs every kAbortPollInterval
+    // in which no tile began. On return, `drawn` holds how many tiles from
+    // the first are wholly drawn: all of them when the piece finished, else
+    // none from the tile whose tileStarted(t) stopped the piece on.
+    WorkerPool::Outcome renderTiles(const Lens& lens, const RenderContext& piece, int tileSize,
+                                    const CopyBlock& copyBlock, const TileStart& tileStarted,
+                                    const WorkerPool::Poll& poll, int& drawn);
+
 private:
+    // A band's context: the piece's settings with this worker's scratch.
+    RenderContext bandContext(const RenderContext& piece, int worker);
+
     // Fills order_ with the bands of a piece whose rows start at `top`, in
     // the order the workers take them.
     void orderBands(int bands, int top);
@@ -76,3 +102,9 @@ int usefulWorkers(int rows, int workers);
 // The bands of `rows` rows for `workers` workers: their count, several per
 // worker where the rows allow, none thinner than is worth a band of its own.
 int bandCount(int rows, int workers);
+
+// The bands of each tile of a piece of `tiles` tiles of `rows` rows, when
+// the workers take the bands of all tiles in turn: enough for several a
+// worker in all, as light gathers in a few tiles, and never more than
+// bandCount gives a tile alone.
+int bandsPerTile(int tiles, int rows, int workers);

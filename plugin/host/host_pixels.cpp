@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "preview_workers.h"
+
 namespace {
 
 // Gray (and gray with alpha) images: the light is rendered into an RGB copy
@@ -53,7 +55,7 @@ DrawOutcome drawIntoHostData(RenderContext& context, void* hostOutData, int32_t 
 bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
                             int16_t planes) {
     const auto all = [&lens](RenderContext& c) {
-        renderLens(lens, c);
+        renderLensOnWorkers(lens, c);
         return true;
     };
     return drawIntoHostData(context, hostOutData, hostRowBytes, planes, all) != DrawOutcome::outOfMemory;

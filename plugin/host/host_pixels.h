@@ -21,7 +21,8 @@ enum class DrawOutcome { drawn, stopped, outOfMemory };
 DrawOutcome drawIntoHostData(RenderContext& context, void* hostOutData, int32_t hostRowBytes, int16_t planes,
                              const std::function<bool(RenderContext&)>& draw);
 
-// drawIntoHostData with the whole lens drawn at once. False only when the
-// staging copy cannot be allocated.
+// drawIntoHostData with the whole lens drawn at once (on the previews'
+// workers while there are any). False only when the staging copy cannot
+// be allocated.
 bool renderLensIntoHostData(const Lens& lens, RenderContext& context, void* hostOutData, int32_t hostRowBytes,
                             int16_t planes);

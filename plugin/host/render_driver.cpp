@@ -16,6 +16,8 @@
 #include "host_rect.h"
 #include "module_state.h"
 #include "parameter_block.h"
+#include "preview_workers.h"
+#include "request_plan.h"
 #include "ui_gate.h"
 
 namespace {
@@ -118,11 +120,81 @@ void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderCon
     pieceDone(renderPiece(record, parameters.lens, context, bands));
 }
 
+// Tiled, with several whole rows of tiles a request: the workers draw
+// every tile of a request as its own request would have been drawn, with
+// no wait between tiles. The host hears of each tile as before: an abort
+// query, then its progress, as the tile begins; an abort leaves every tile
+// from the first unfinished one on as the plain source.
+void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& context, BandRenderer& bands,
+                       int rowsPerRequest) {
+    const Rect area = record.filterRect;
+    const int columns = (context.width + kTileSize - 1) / kTileSize;
+    const int rows = (context.height + kTileSize - 1) / kTileSize;
+    const auto abortAsked = [&record] { return record.abortProc && record.abortProc(); };
+    for (int i = 0; i < rows; i += rowsPerRequest) {
+        const int endRow = i + rowsPerRequest < rows ? i + rowsPerRequest : rows;
+        const int top = kTileSize * i;
+        context.tileTop = static_cast<int16_t>(top);
+        context.tileBottom = static_cast<int16_t>(kTileSize * endRow < context.height ? kTileSize * endRow : context.height);
+        context.tileLeft = 0;
+        context.tileRight = context.width;
+        setRect(record.outRect, area.left, static_cast<int16_t>(area.top + context.tileTop), area.right,
+                static_cast<int16_t>(area.top + context.tileBottom));
+        copyRect(record.inRect, record.outRect);
+        gResult = record.advanceState();
+        if (gResult != 0) return;
+        const int firstTile = i * columns;
+        const int total = rows * columns;
+        const auto tileStarts = [&](int tile) {
+            if (abortAsked()) return true;
+            if (record.progressProc) record.progressProc(firstTile + tile, total);
+            return false;
+        };
+        // An abort on the first tile leaves the request untouched.
+        if (tileStarts(0)) return;
+        const auto copyBlock = [&record, top](int blockTop, int blockBottom, int left, int right) {
+            copySourceBlockToDest(record, blockTop - top, blockBottom - top, left, right);
+        };
+        int drawn = 0;
+        WorkerPool::Outcome outcome = WorkerPool::Outcome::finished;
+        const auto draw = [&](RenderContext& c) {
+            outcome = bands.renderTiles(lens, c, kTileSize, copyBlock, tileStarts, abortAsked, drawn);
+            return outcome == WorkerPool::Outcome::finished;
+        };
+        drawIntoHostData(context, record.outData, record.outRowBytes, record.planes, draw);
+        if (outcome == WorkerPool::Outcome::failed) {
+            gResult = memFullErr;
+            return;
+        }
+        if (outcome == WorkerPool::Outcome::stopped) {
+            const int requestTiles = (endRow - i) * columns;
+            for (int t = drawn; t < requestTiles; ++t) {
+                const int tileTop = t / columns * kTileSize, left = t % columns * kTileSize;
+                const int tileBottom = tileTop + kTileSize < context.tileBottom - top ? tileTop + kTileSize
+                                                                                      : context.tileBottom - top;
+                const int right = left + kTileSize < context.width ? left + kTileSize : context.width;
+                copySourceBlockToDest(record, tileTop, tileBottom, left, right);
+            }
+            return;
+        }
+    }
+}
+
 void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context, BandRenderer* bands) {
     const Rect area = record.filterRect;
     const int columns = (context.width + kTileSize - 1) / kTileSize;
     const int rows = (context.height + kTileSize - 1) / kTileSize;
     applyFlareSettings(context, parameters);
+    // Larger requests only help workers, and narrow data goes through a
+    // staging copy of a whole request, which stays a tile's worth.
+    const int rowsPerRequest = bands && !needsStaging(record.planes)
+                                   ? tileRowsPerRequest(record.maxSpace, context.width, context.height, record.planes,
+                                                        kTileSize)
+                                   : 0;
+    if (rowsPerRequest > 0) {
+        renderRowsOfTiles(record, parameters.lens, context, *bands, rowsPerRequest);
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const int y = kTileSize * i;
         for (int j = 0; j < columns; ++j) {
@@ -204,7 +276,12 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
             gResult = 1;  // showDialog stays set: the dialog is still due
             return;
         }
-        if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+        {
+            // The dialog's previews render on workers of their own, gone
+            // before the run's workers start.
+            const PreviewWorkers previewWorkers(renderThreadCount(gRenderThreads));
+            if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+        }
         parameters->showDialog = 0;
     }
     if (gResult != 0) return;
@@ -275,12 +352,18 @@ void copySourceToDest(const FilterRecord& record) {
 }
 
 void copySourceRowsToDest(const FilterRecord& record, int firstRow, int endRow) {
-    const int columns = record.outRect.right - record.outRect.left;
+    copySourceBlockToDest(record, firstRow, endRow, 0, record.outRect.right - record.outRect.left);
+}
+
+void copySourceBlockToDest(const FilterRecord& record, int firstRow, int endRow, int firstColumn, int endColumn) {
+    const int columns = endColumn - firstColumn;
     const int planes = record.planes;
     const int sourceStep = record.inHiPlane - record.inLoPlane + 1;
     const uint8_t* in = static_cast<const uint8_t*>(record.inData);
     uint8_t* out = static_cast<uint8_t*>(record.outData);
     if (!in || !out || planes <= 0 || columns <= 0) return;
+    in += static_cast<ptrdiff_t>(firstColumn) * sourceStep;
+    out += static_cast<ptrdiff_t>(firstColumn) * planes;
     for (int r = firstRow; r < endRow; ++r) {
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;

@@ -67,6 +67,15 @@ void WorkerPool::work(int worker) {
     }
 }
 
+void WorkerPool::nudge() {
+    {
+        // Under the lock, so the waiting thread cannot miss it.
+        std::lock_guard<std::mutex> lock(mutex_);
+        nudged_.store(true);
+    }
+    done_.notify_all();
+}
+
 WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
                                     std::chrono::milliseconds pollInterval) {
     {
@@ -76,6 +85,7 @@ WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
         nextJob_.store(0);
         stop_.store(false);
         failed_.store(false);
+        nudged_.store(false);
         busy_.store(size());
         generation_.fetch_add(1);  // publishes the run to the workers
     }
@@ -85,14 +95,17 @@ WorkerPool::Outcome WorkerPool::run(int jobs, const Job& job, const Poll& poll,
     // its latency to every one of them.
     const auto spinUntil = std::chrono::steady_clock::now() + std::min<std::chrono::steady_clock::duration>(
                                                                   kSpinBeforeSleep, pollInterval);
-    for (int i = 0; !finished(); ++i) {
+    for (int i = 0; !finished() && !nudged_.load(); ++i) {
         if ((i & 63) == 63 && std::chrono::steady_clock::now() >= spinUntil) break;
         std::this_thread::yield();
     }
+    const auto finishedOrNudged = [&] { return finished() || nudged_.load(); };
     std::unique_lock<std::mutex> lock(mutex_);
     bool stopped = false;
     while (!finished()) {
-        if (done_.wait_for(lock, pollInterval, finished)) break;
+        done_.wait_for(lock, pollInterval, finishedOrNudged);
+        if (finished()) break;
+        nudged_.store(false);
         if (stopped || !poll) continue;
         lock.unlock();
         bool stop = false;

@@ -32,14 +32,19 @@ public:
 
     // Runs jobs 0 .. jobs - 1, each once, and returns when every worker is
     // done with them. Meanwhile the calling thread calls poll() after every
-    // pollInterval; once it returns true, no further job begins and
-    // stopRequested() turns true for the jobs under way. A job that throws
-    // stops the run as well (Outcome::failed).
+    // pollInterval, and soon after a job calls nudge(); once it returns
+    // true, no further job begins and stopRequested() turns true for the
+    // jobs under way. A job that throws stops the run as well
+    // (Outcome::failed).
     Outcome run(int jobs, const Job& job, const Poll& poll, std::chrono::milliseconds pollInterval);
 
     // True once the current run has been asked to stop: jobs check it at
     // their own safe points.
     bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+    // From a job: has the waiting thread call poll() now rather than at
+    // the end of its interval.
+    void nudge();
 
 private:
     void work(int worker);
@@ -58,4 +63,5 @@ private:
     std::atomic<int> nextJob_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> failed_{false};
+    std::atomic<bool> nudged_{false};
 };

@@ -4,7 +4,8 @@
 #include "../../pluginhost/plugin_module.h"
 
 CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
-                               const std::function<void(FilterParameters&)>& configure, int threads) {
+                               const std::function<void(FilterParameters&)>& configure, int threads,
+                               int32_t maxSpace) {
     CrossBytes bytes;
     PluginModule module = loadPluginModule(defaultPluginPath());
     if (!module.entry) {
@@ -20,6 +21,7 @@ CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
     module.setRenderThreads(threads);
     {
         PluginHost host(module.entry);
+        if (maxSpace > 0) host.maxSpace = maxSpace;
         HostImage image;
         image.width = width;
         image.height = height;

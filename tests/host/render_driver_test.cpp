@@ -1,5 +1,6 @@
-// The Start selector's run: one pass or 640 x 640 tiles, progress, abort,
-// errors, the dialog rule and the clean-up.
+// The Start selector's run: one pass or 640 x 640 tiles (several rows of
+// tiles a request for a host with room), progress, abort, errors, the
+// dialog rule and the clean-up.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,8 +22,11 @@ std::vector<Rect> requests(const PluginHost& host) {
 }
 
 // A host holding a block whose dialog is no longer due: a repeated run.
+// Unless told otherwise, the host has room for one tile at a time.
 struct RepeatRun {
-    explicit RepeatRun(int width, int height, int16_t planes = 3) : host(linkedEntryPoint()) {
+    explicit RepeatRun(int width, int height, int16_t planes = 3, int32_t maxSpace = kTileSizedMaxSpace)
+        : host(linkedEntryPoint()) {
+        host.maxSpace = maxSpace;
         host.setImage(patternImage(width, height, planes));
         host.call(filterSelectorParameters);
         params().showDialog = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,8 +42,10 @@ int threadsNow() {
     return n;
 }
 
+// Unless told otherwise, the host has room for one tile at a time.
 struct HostRun {
-    HostRun(int width, int height, int16_t planes) : host(linkedEntryPoint()) {
+    HostRun(int width, int height, int16_t planes, int32_t maxSpace = kTileSizedMaxSpace) : host(linkedEntryPoint()) {
+        host.maxSpace = maxSpace;
         host.setImage(patternImage(width, height, planes));
         host.call(filterSelectorParameters);
         params().showDialog = 0;
@@ -56,9 +59,10 @@ struct HostRun {
     PluginHost host;
 };
 
-std::vector<uint8_t> render(int threads, int width, int height, int16_t planes, const Configure& configure) {
+std::vector<uint8_t> render(int threads, int width, int height, int16_t planes, const Configure& configure,
+                            int32_t maxSpace = kTileSizedMaxSpace) {
     setRenderThreads(threads);
-    HostRun run(width, height, planes);
+    HostRun run(width, height, planes, maxSpace);
     if (configure) configure(run.params());
     const int16_t result = run.host.runFilter(false);
     std::vector<uint8_t> bytes = run.host.image().pixels;
@@ -100,15 +104,26 @@ const Area kAreas[] = {{480, 347, 3, "one pass, RGB"},
                        {1000, 700, 3, "tiled, RGB"},
                        {700, 900, 4, "tiled, 4 planes"}};
 
-testing::AssertionResult sameForEveryThreadCount(const Area& a, const Configure& configure) {
+// Our host's own maxSpace: room for whole areas of a few million pixels.
+constexpr int32_t kRoomyMaxSpace = 256 << 20;
+
+// One thread against 2, 3, 7 and every hardware thread, for a host with
+// room for one tile at a time and, for tiled areas, for one with room.
+testing::AssertionResult sameForEveryThreadCount(const Area& a, const Configure& configure,
+                                                 std::initializer_list<int32_t> maxSpaces = {kTileSizedMaxSpace,
+                                                                                             kRoomyMaxSpace}) {
     const std::vector<uint8_t> one = render(1, a.width, a.height, a.planes, configure);
-    for (int threads : {2, 3, 7, 0}) {
-        const std::vector<uint8_t> many = render(threads, a.width, a.height, a.planes, configure);
-        if (many == one) continue;
-        size_t i = 0;
-        while (i < one.size() && one[i] == many[i]) ++i;
-        return testing::AssertionFailure() << a.name << ", " << (threads ? std::to_string(threads) : "all")
-                                           << " threads: byte " << i << " of " << one.size() << " differs";
+    for (int32_t maxSpace : maxSpaces) {
+        for (int threads : {2, 3, 7, 0}) {
+            const std::vector<uint8_t> many = render(threads, a.width, a.height, a.planes, configure, maxSpace);
+            if (many == one) continue;
+            size_t i = 0;
+            while (i < one.size() && one[i] == many[i]) ++i;
+            return testing::AssertionFailure()
+                   << a.name << ", " << (threads ? std::to_string(threads) : "all") << " threads, maxSpace "
+                   << maxSpace << ": byte " << i << " of " << one.size() << " differs";
+        }
+        if (int64_t(a.width) * a.height <= 409600) break;  // one pass: maxSpace changes nothing
     }
     return testing::AssertionSuccess();
 }
@@ -131,6 +146,17 @@ TEST_F(Threads, AGlowFarFromItsCentreRoundsAsInItsTile) {
         p.centerFracY = 0.3f;  // 450 plus one float step: a bit that rounds away past 512 rows
     };
     EXPECT_TRUE(sameForEveryThreadCount({2000, 1500, 3, "tiled, RGB"}, configure));
+}
+
+// Many tiles in one request: the workers split each tile into fewer bands
+// than a tile alone gets, in another split for every thread count.
+TEST_F(Threads, RowsOfTilesInOneRequestAreTheBytesOfSingleTiles) {
+    EXPECT_TRUE(sameForEveryThreadCount({1920, 1300, 3, "3 x 3 tiles, RGB"}, {}, {kRoomyMaxSpace}));
+    EXPECT_TRUE(sameForEveryThreadCount({1600, 1300, 4, "3 x 3 tiles, 4 planes"}, everyType, {kRoomyMaxSpace}));
+    // Two requests of a row of tiles each, for a host with room for one.
+    const Area rows{1400, 1000, 3, "3 x 2 tiles, RGB"};
+    const std::vector<uint8_t> one = render(1, rows.width, rows.height, rows.planes, everyType);
+    EXPECT_TRUE(render(0, rows.width, rows.height, rows.planes, everyType, 2 * rows.width * 640 * 3 * 2) == one);
 }
 
 TEST_F(Threads, ExtremeFieldsAreTheSameBytesOnAnyNumberOfThreads) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "../../host/preview_workers.h"
+
 int32_t createPreviewPicture(EditorPreviewState& s) {
     s.pixels = static_cast<uint8_t*>(std::calloc(kPreviewPixelBytes, 1));
     if (!s.pixels) return kEditorNoPixelBuffer;
@@ -39,7 +41,7 @@ int pictureRows(const EditorPreviewState& s) { return s.pictureHeight < 0 ? -s.p
 
 void renderPreviewPicture(EditorPreviewState& s, const Lens& lens) {
     std::memset(s.pixels, 0, static_cast<size_t>(s.context.height) * s.context.outRowBytes);
-    renderLens(lens, s.context);
+    renderLensOnWorkers(lens, s.context);
     const int columns = pictureColumns(s), rows = pictureRows(s);
     if (s.dither) {
         ditherToCube(*s.dither, s.pixels, columns, rows);
