@@ -58,7 +58,7 @@ inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool
     settings.lossless = true;
     settings.threads = 1;
     std::string encoded, error;
-    std::vector<std::string> leftOut;
+    LeftOut leftOut;
     check(encodeImage(p, format, file.metadata.get(), settings, encoded, leftOut, error), "cannot write an accepted picture");
     ImageFile again;
     check(decodePhotoFile(format, encoded, again, reason, 1), "cannot read back a written picture");
