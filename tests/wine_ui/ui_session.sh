@@ -73,6 +73,11 @@ ui_begin() {
     trap 'ui_fail "interrupted"' INT TERM
     WINEPREFIX="$("$UI_ROOT/scripts/wine-prefix" "$program")" || ui_fail "no Wine prefix for $program"
     export WINEPREFIX
+    # A Wine server that a run without a screen left behind (it lingers a
+    # few seconds) keeps its desktop without one: end it, so this session's
+    # windows are made on this session's screen.
+    timeout 20 wineserver -k >/dev/null 2>&1
+    timeout 20 wineserver -w >/dev/null 2>&1
     local fifo="$UI_DIR/display"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$UI_DIR/xvfb.log" 2>&1 &
