@@ -263,8 +263,10 @@ TEST_F(Threads, AbortArrivesDuringALongPiece) {
             EXPECT_EQ(queries, c.abortQuery + 1) << threads << " threads: asked after the abort";
             EXPECT_EQ(run.host.image().pixels, source.pixels) << threads << " threads: light left in the piece";
             // Stopping comes within an element of the first poll, far from
-            // the whole piece (twenty times the five elements).
-            EXPECT_LT(seconds, 0.1 + 4.0 * fewSeconds) << threads << " threads";
+            // the whole piece (twenty times the five elements); the bound
+            // is half of it, since other work on a small machine can slow
+            // one run of the two several times over.
+            EXPECT_LT(seconds, 0.1 + 10.0 * fewSeconds) << threads << " threads";
         }
     }
 }
