@@ -155,7 +155,9 @@ for pause in 0.05 0.2 0.4; do
     wait "$pid" 2>/dev/null
 done
 mkdir -p "$work/long"
-for i in 1 2 3 4 5 6 7 8; do cp "$m/photo.png" "$work/long/in$i.png"; done
+# Enough files that one CPU is still at them when the signal comes, on a
+# fast machine too.
+for i in $(seq 10 49); do cp "$m/photo.png" "$work/long/in$i.png"; done
 for stop in TERM KILL; do
     rm -rf "$work/stopped"
     taskset -c 0 "$beamforge" render --output-dir "$work/stopped" "$work/long/"in*.png 2>"$work/err" &
@@ -169,7 +171,7 @@ for stop in TERM KILL; do
     seen="$(ls -A "$work/stopped" 2>/dev/null)"
     sleep 1
     [ "$(ls -A "$work/stopped" 2>/dev/null)" = "$seen" ] || { echo "FAIL: SIG$stop: outputs appeared after the batch ended"; failures=$((failures + 1)); }
-    [ "$stop" = KILL ] || grep -q "not written: $work/stopped/in8.png" "$work/err" ||
+    [ "$stop" = KILL ] || grep -q "not written: $work/stopped/in49.png" "$work/err" ||
         { echo "FAIL: the interrupted batch does not say what it did not write"; cat "$work/err"; failures=$((failures + 1)); }
 done
 leftovers="$(find "$work" -name '.beamforge-*')"
