@@ -196,7 +196,7 @@ bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& meta
 }
 
 bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-               std::string& out, std::vector<std::string>&, std::string& reason) {
+               std::string& out, std::vector<std::string>& leftOut, std::string& reason) {
     std::unique_ptr<JxlEncoder, EncoderDeleter> encoder(JxlEncoderCreate(nullptr));
     Runner runner = makeRunner(options.threads);
     if (!encoder || !runner) {
@@ -226,10 +226,13 @@ bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const P
         ok = JxlEncoderSetExtraChannelInfo(e, 0, &channel) == JXL_ENC_SUCCESS;
     }
     if (ok && !metadata.icc.empty()) {
-        ok = JxlEncoderSetICCProfile(e, metadata.icc.data(), metadata.icc.size()) == JXL_ENC_SUCCESS;
-        if (!ok) {
-            reason = "libjxl does not take the colour profile";
-            return false;
+        if (JxlEncoderSetICCProfile(e, metadata.icc.data(), metadata.icc.size()) != JXL_ENC_SUCCESS) {
+            // A profile other readers took but libjxl refuses: the picture
+            // is written in sRGB without it, and that is named.
+            EmbeddedMetadata withoutProfile = metadata;
+            withoutProfile.icc.clear();
+            leftOut.push_back("the colour profile (libjxl refuses it)");
+            return encodeJxl(picture, withoutProfile, options, out, leftOut, reason);
         }
     } else if (ok) {
         JxlColorEncoding srgb;

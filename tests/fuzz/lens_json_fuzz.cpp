@@ -30,7 +30,7 @@ constexpr uint8_t kFill = 0x5A;
 // A refusal names the place: a field path or the top level, or a line and column.
 bool saysWhere(const std::string& error) {
     if (error.find(" at line ") != std::string::npos && error.find(", column ") != std::string::npos) return true;
-    for (const char* start : {"the top level: ", "elements: ", "elements[", "count: "}) {
+    for (const char* start : {"the top level: ", "elements: ", "elements[", "count: ", "name: ", "description: "}) {
         if (error.rfind(start, 0) == 0) return true;
     }
     return false;

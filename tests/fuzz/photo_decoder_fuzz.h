@@ -18,9 +18,9 @@
 
 namespace photo_fuzz {
 
-inline void check(bool condition, const char* what) {
+inline void check(bool condition, const char* what, const std::string& detail = {}) {
     if (!condition) {
-        std::fprintf(stderr, "photo decoder fuzz: %s\n", what);
+        std::fprintf(stderr, "photo decoder fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
         std::abort();
     }
 }
@@ -59,9 +59,9 @@ inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool
     settings.threads = 1;
     std::string encoded, error;
     LeftOut leftOut;
-    check(encodeImage(p, format, file.metadata.get(), settings, encoded, leftOut, error), "cannot write an accepted picture");
+    check(encodeImage(p, format, file.metadata.get(), settings, encoded, leftOut, error), "cannot write an accepted picture", error);
     ImageFile again;
-    check(decodePhotoFile(format, encoded, again, reason, 1), "cannot read back a written picture");
+    check(decodePhotoFile(format, encoded, again, reason, 1), "cannot read back a written picture", reason);
     check(again.picture.width == p.width && again.picture.height == p.height, "a written picture reads back in another size");
     // An alpha plane that is opaque all over may be left out (libwebp does).
     const Picture& q = again.picture;
