@@ -140,7 +140,9 @@ bool readLayout(const Bytes& b, Layout& layout, FileExtras& extras, std::string&
     if (c == kBitFields || c == kAlphaBitFields) {
         const int count = c == kAlphaBitFields ? 4 : 3;
         if (headerSize >= 52) {
-            for (int i = 0; i < count; ++i) masks[i] = b.u32(h + 40 + 4 * i);
+            // A 52-byte header holds three masks; the alpha mask needs 56.
+            for (int i = 0; i < count && 40 + 4 * i + 4 <= static_cast<int>(headerSize); ++i)
+                masks[i] = b.u32(h + 40 + 4 * i);
             if (headerSize >= 56) masks[3] = b.u32(h + 52);
         } else {
             if (paletteAt + 4 * count > b.size) return fail(reason, "the file ends inside its colour masks");

@@ -98,6 +98,10 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
     HandleRef handle(primary);
     const int width = heif_image_handle_get_width(primary), height = heif_image_handle_get_height(primary);
     if (!checkPictureSize(width, height, reason)) return false;
+    // A grid of tiles may lay out a far larger picture than the size the
+    // file states, and libheif would decode all of it before the check
+    // below sees it: no side may be longer than the stated size's longer one.
+    heif_context_set_maximum_image_size_limit(context.get(), std::max(width, height));
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8;
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
