@@ -100,8 +100,10 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
     if (!checkPictureSize(width, height, reason)) return false;
     // A grid of tiles may lay out a far larger picture than the size the
     // file states, and libheif would decode all of it before the check
-    // below sees it: no side may be longer than the stated size's longer one.
-    heif_context_set_maximum_image_size_limit(context.get(), std::max(width, height));
+    // below sees it: no side may be much longer than the stated size's
+    // longer one. libheif refuses a side equal to its limit, and coded
+    // pictures are padded to whole coding blocks (64 pixels at most).
+    heif_context_set_maximum_image_size_limit(context.get(), std::min(kMaxPictureSide, std::max(width, height) + 64));
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8;
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
