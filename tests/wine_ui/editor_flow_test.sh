@@ -22,6 +22,17 @@ control() {
         'index($0, head) == 1 {print $(NF - 3), $(NF - 2), $(NF - 1), $NF}' | tail -n 1)
     [ -n "${CX:-}" ] || ui_fail "no control $2 in \"$1\""
 }
+# The same, once the host has reported that control (at most 5 s): for a
+# control that a click has just shown.
+shown_control() {
+    local waited=0
+    until ui_output | grep -q -- "^control \"$1\" $2 "; do
+        [ "$waited" -ge 50 ] && break
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    control "$1" "$2"
+}
 click_control() { control "$1" "$2"; ui_click $((CX + ${3:-$((CW / 2))})) $((CY + ${4:-$((CH / 2))})); }
 has() { ui_output | grep -Eq -- "$1" || ui_fail "$2: no line /$1/"; }
 finish() { ui_wait_line '^changed-pixels ' 60; ui_wait_exit 20; }
@@ -57,7 +68,7 @@ ui_click $((LX + 6)) "$(row_y 3)"
 # Chroma Fan: its Position to the middle of the track. (Element colours
 # through the chooser are driven in editor_test.sh.)
 ui_click $((LX + 60)) "$(row_y 0)"
-control "$EDITOR" 117
+shown_control "$EDITOR" 117
 ui_drag $((CX + 30)) $((CY + 18)) $((CX + 100)) $((CY + 18))
 # The first GlowBall renamed (last: the click after a dialog closed under
 # the pointer would be lost, see below).
