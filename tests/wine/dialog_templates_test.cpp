@@ -21,7 +21,7 @@ const char* const kListBox = "#131";
 
 constexpr int kAny = -1000;  // a place or size the dialog does not fix
 
-struct ItemSpec {
+struct ExpectedItem {
     int id;
     const char* kind;
     const char* title;
@@ -31,19 +31,19 @@ struct ItemSpec {
     uint32_t clear = 0;  // styles it must not have
 };
 
-struct DialogSpec {
+struct ExpectedDialog {
     int id;
     const char* title;
     int fontSize;
     const char* font;
     int cx, cy;
     uint32_t set, clear;
-    std::vector<ItemSpec> items;  // all of its controls
+    std::vector<ExpectedItem> items;  // all of its controls
 };
 
 constexpr uint32_t kTypeMask = 0x1F;
 
-const DialogSpec kDialogs[] = {
+const ExpectedDialog kDialogs[] = {
     {IDD_FLARE,
      "Corvane Halcyra",
      8,
@@ -149,11 +149,11 @@ const DialogSpec kDialogs[] = {
 
 bool sameOrAny(int expected, int actual) { return expected == kAny || expected == actual; }
 
-// The control of `d` with the id, text and place of `spec`, or nullptr
+// The control of `d` with the id, text and place of `expected`, or nullptr
 // (texts without an id, such as the two "Pixels", are told by their place).
-const DialogItem* findItem(const DialogTemplate& d, const ItemSpec& spec) {
+const DialogItem* findItem(const DialogTemplate& d, const ExpectedItem& expected) {
     for (const DialogItem& item : d.items) {
-        if (item.id == spec.id && item.title == spec.title && sameOrAny(spec.x, item.x) && sameOrAny(spec.y, item.y))
+        if (item.id == expected.id && item.title == expected.title && sameOrAny(expected.x, item.x) && sameOrAny(expected.y, item.y))
             return &item;
     }
     return nullptr;
@@ -164,21 +164,21 @@ const DialogItem* findItem(const DialogTemplate& d, const ItemSpec& spec) {
 TEST(DialogTemplates, CaptionFontSizeStylesAndControlsOfEachDialog) {
     HMODULE module = LoadLibraryA(pluginPathUnderTest().c_str());
     ASSERT_NE(module, nullptr);
-    for (const DialogSpec& spec : kDialogs) {
-        SCOPED_TRACE("dialog " + std::to_string(spec.id));
+    for (const ExpectedDialog& expected : kDialogs) {
+        SCOPED_TRACE("dialog " + std::to_string(expected.id));
         DialogTemplate d;
-        ASSERT_TRUE(readDialogTemplate(module, spec.id, d));
-        EXPECT_EQ(d.title, spec.title);
+        ASSERT_TRUE(readDialogTemplate(module, expected.id, d));
+        EXPECT_EQ(d.title, expected.title);
         EXPECT_EQ(d.menu, "");
         EXPECT_EQ(d.windowClass, "");
         ASSERT_TRUE(d.style & DS_SETFONT);
-        EXPECT_EQ(d.fontSize, spec.fontSize);
-        EXPECT_EQ(d.font, spec.font);
-        EXPECT_TRUE(sameOrAny(spec.cx, d.cx) && sameOrAny(spec.cy, d.cy)) << d.cx << " x " << d.cy;
-        EXPECT_EQ(d.style & spec.set, spec.set) << std::hex << d.style;
-        EXPECT_EQ(d.style & spec.clear, 0u) << std::hex << d.style;
-        EXPECT_EQ(d.items.size(), spec.items.size());
-        for (const ItemSpec& s : spec.items) {
+        EXPECT_EQ(d.fontSize, expected.fontSize);
+        EXPECT_EQ(d.font, expected.font);
+        EXPECT_TRUE(sameOrAny(expected.cx, d.cx) && sameOrAny(expected.cy, d.cy)) << d.cx << " x " << d.cy;
+        EXPECT_EQ(d.style & expected.set, expected.set) << std::hex << d.style;
+        EXPECT_EQ(d.style & expected.clear, 0u) << std::hex << d.style;
+        EXPECT_EQ(d.items.size(), expected.items.size());
+        for (const ExpectedItem& s : expected.items) {
             SCOPED_TRACE("control " + std::to_string(s.id) + " \"" + s.title + "\"");
             const DialogItem* item = findItem(d, s);
             ASSERT_NE(item, nullptr);
