@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "../image_codecs_native.h"
+#include "heif_canvases.h"
 #include "photo_codecs.h"
 
 namespace {
@@ -78,6 +79,10 @@ heif_error appendToString(heif_context*, const void* data, size_t size, void* ou
 
 bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
                 int threads) {
+    // A grid or an overlay is refused by the size it lays out, before
+    // libheif allocates it.
+    for (const HeifCanvas& canvas : heifDerivedCanvases(reinterpret_cast<const uint8_t*>(file.data()), file.size()))
+        if (!checkPictureSize(canvas.width, canvas.height, reason)) return false;
     initialiseLibheif();
     Context context(heif_context_alloc());
     if (!context) {

@@ -15,6 +15,7 @@
 
 #include "cli/image_io.h"
 #include "cli/photo_formats_native.h"
+#include "cli/picture.h"
 
 namespace photo_fuzz {
 
@@ -33,7 +34,14 @@ inline bool takesTheWriteBack(const uint8_t* data, size_t size) {
     return (hash & 15u) == 0;
 }
 
+// The picture size the decoders take here: a decoder allocates up to a
+// picture of the size limit for a file of a few bytes, which is the limit
+// doing its job, so a small one keeps the jobs' memory within bounds.
+constexpr long long kFuzzMaxPicturePixels = 1 << 24;
+
 inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool writeBack) {
+    static const bool limited = (setMaxPicturePixels(kFuzzMaxPicturePixels), true);
+    (void)limited;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ImageFile file;
     std::string reason;
@@ -42,7 +50,8 @@ inline void decodeOne(ImageFormat format, const uint8_t* data, size_t size, bool
         return;
     }
     const Picture& p = file.picture;
-    check(p.width >= 1 && p.height >= 1 && p.width <= kMaxPictureSide && p.height <= kMaxPictureSide,
+    check(p.width >= 1 && p.height >= 1 && p.width <= kMaxPictureSide && p.height <= kMaxPictureSide &&
+              static_cast<long long>(p.width) * p.height <= maxPicturePixels(),
           "accepted a picture of a size the filter cannot take");
     check(p.channels == 3 || p.channels == 4, "a picture that is not RGB or RGBA");
     check(p.bits == 8 || p.bits == 16, "a depth other than 8 or 16 bits");
