@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
+#include "../../host/ui_gate.h"
 #include "../../model/filter_parameters.h"
 
 // Runs the modal dialog owned by `owner` on the parameter block, with the
-// run's screen-blend table lent to the preview. Returns 1 for OK, -1 for
-// Cancel, and another value when the dialog could not be shown or set up
-// (DialogBox's -1 with `created` false, or a control's status).
-INT_PTR runFlareDialog(HWND owner, FilterParameters& parameters, const uint8_t* table, bool& created);
+// run's screen-blend table lent to the preview. Accepted for OK; cancelled
+// when the dialog was opened on the block and closed otherwise; cannot show
+// when it could not be created or a control could not be made. The result
+// code is what the opening left for the run (the preview request's code,
+// or -108 without the preview's scratch memory).
+FlareDialogResult runFlareDialog(HWND owner, FilterParameters& parameters, const uint8_t* table);
