@@ -1,14 +1,14 @@
-#include "flare_dialog.h"
+#include "flare_dialog_win32.h"
 
 #include <new>
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "../controls/colour_box.h"
-#include "../controls/slider.h"
+#include "../controls/colour_box_win32.h"
+#include "../controls/slider_win32.h"
 #include "flare_dialog_model.h"
-#include "flare_preview.h"
-#include "lens_editor_seam.h"
+#include "flare_preview_win32.h"
+#include "lens_editor_seam_win32.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "../../host/module_state.h"
 #include "../../host/ui_gate.h"
-#include "about_box.h"
-#include "flare_dialog.h"
+#include "about_box_win32.h"
+#include "flare_dialog_win32.h"
 
 namespace {
 
