@@ -1,6 +1,7 @@
 #include "flare_options.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "../plugin/model/element_defaults.h"
@@ -48,6 +49,12 @@ std::string lowerNoBlanks(const std::string& text) {
 }
 
 }  // namespace
+
+std::string settingText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error) {
     std::string x, y;
@@ -135,13 +142,14 @@ bool elementTypeOfName(const std::string& text, int16_t& type) {
 
 bool checkBrightness(double value, std::string& error) {
     if (isBrightnessInRange(value)) return true;
-    error = "--brightness: the brightness must lie between 0.1 and 500 percent";
+    error = "--brightness: the brightness must lie between " + settingText(kBrightnessMinimum) + " and " +
+            settingText(kBrightnessMaximum) + " percent";
     return false;
 }
 
 bool checkScale(double value, std::string& error) {
     if (isScaleInRange(value)) return true;
-    error = "--scale: the scale must lie between 0.1 and 5";
+    error = "--scale: the scale must lie between " + settingText(kScaleMinimum) + " and " + settingText(kScaleMaximum);
     return false;
 }
 

@@ -22,6 +22,9 @@ struct FlareOptions {
     std::optional<int16_t> elementType;
 };
 
+// A setting's number as the messages and the help show it: 0.1, 500, 5.
+std::string settingText(double value);
+
 // Each returns false with a message that names the option and what it takes;
 // the ranges are the flare settings' own (plugin/model/flare_settings.h).
 bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error);

@@ -9,6 +9,9 @@
 
 struct FilterParameters;
 
+// A new block's settings; its colour is white.
+constexpr double kDefaultBrightnessPercent = 100.0, kDefaultScale = 1.0, kDefaultCenterFraction = 0.25;
+
 // Ranges, both ends included: brightness in percent and the scale, as the
 // flare dialog's sliders offer them and the command accepts them.
 constexpr double kBrightnessMinimum = 0.1, kBrightnessMaximum = 500.0;
