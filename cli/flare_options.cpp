@@ -1,10 +1,12 @@
 #include "flare_options.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
+#include "../plugin/model/flare_settings.h"
 
 namespace {
 
@@ -48,6 +50,12 @@ std::string lowerNoBlanks(const std::string& text) {
 
 }  // namespace
 
+std::string settingText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error) {
     std::string x, y;
     if (!splitPair(text, x, y) || !parseCoordinate(x, center.x, center.xPercent) ||
@@ -55,7 +63,8 @@ bool parseCenterOption(const std::string& text, CenterOption& center, std::strin
         error = "--center: expected X,Y in pixels (e.g. 300,200) or as percentages (e.g. 25%,40%), got '" + text + "'";
         return false;
     }
-    if ((center.xPercent && (center.x < 0 || center.x > 100)) || (center.yPercent && (center.y < 0 || center.y > 100))) {
+    if ((center.xPercent && !isCenterOnArea(center.x, kCenterPercentMaximum)) ||
+        (center.yPercent && !isCenterOnArea(center.y, kCenterPercentMaximum))) {
         error = "--center: percentages must lie between 0% and 100%, got '" + text + "'";
         return false;
     }
@@ -63,8 +72,7 @@ bool parseCenterOption(const std::string& text, CenterOption& center, std::strin
 }
 
 bool checkCenterInside(const CenterOption& center, int width, int height, std::string& error) {
-    if ((!center.xPercent && (center.x < 0 || center.x > width)) ||
-        (!center.yPercent && (center.y < 0 || center.y > height))) {
+    if ((!center.xPercent && !isCenterOnArea(center.x, width)) || (!center.yPercent && !isCenterOnArea(center.y, height))) {
         error = "--center: the flare centre must lie on the " + std::to_string(width) + " x " +
                 std::to_string(height) + " image: X from 0 to " + std::to_string(width) + " and Y from 0 to " +
                 std::to_string(height) + " pixels, both edges included";
@@ -133,31 +141,27 @@ bool elementTypeOfName(const std::string& text, int16_t& type) {
 }
 
 bool checkBrightness(double value, std::string& error) {
-    if (value >= kMinBrightness && value <= kMaxBrightness) return true;
-    error = "--brightness: the brightness must lie between 0.1 and 500 percent";
+    if (isBrightnessInRange(value)) return true;
+    error = "--brightness: the brightness must lie between " + settingText(kBrightnessMinimum) + " and " +
+            settingText(kBrightnessMaximum) + " percent";
     return false;
 }
 
 bool checkScale(double value, std::string& error) {
-    if (value >= kMinScale && value <= kMaxScale) return true;
-    error = "--scale: the scale must lie between 0.1 and 5";
+    if (isScaleInRange(value)) return true;
+    error = "--scale: the scale must lie between " + settingText(kScaleMinimum) + " and " + settingText(kScaleMaximum);
     return false;
 }
 
 void applyFlareOptions(const FlareOptions& options, int width, int height, FilterParameters& p) {
-    if (options.brightness) {
-        // The dialog keeps brightness as a factor and stores factor x 100.
-        const float factor = static_cast<float>(*options.brightness) * 0.01f;
-        p.brightness = static_cast<float>(static_cast<double>(factor) * 100.0);
-    }
+    // The dialog keeps brightness as a factor and stores it in percent.
+    if (options.brightness) p.brightness = brightnessPercent(brightnessFactor(static_cast<float>(*options.brightness)));
     if (options.scale) p.scale = static_cast<float>(*options.scale);
     if (options.center) {
         const CenterOption& c = *options.center;
         // The dialog stores centre / size of the area it measured in.
-        p.centerFracX = c.xPercent ? static_cast<float>(c.x / 100.0)
-                                   : static_cast<float>(static_cast<double>(static_cast<float>(c.x)) / width);
-        p.centerFracY = c.yPercent ? static_cast<float>(c.y / 100.0)
-                                   : static_cast<float>(static_cast<double>(static_cast<float>(c.y)) / height);
+        p.centerFracX = c.xPercent ? centerFractionOfPercent(c.x) : centerFraction(static_cast<float>(c.x), width);
+        p.centerFracY = c.yPercent ? centerFractionOfPercent(c.y) : centerFraction(static_cast<float>(c.y), height);
     }
     if (options.color) {
         // A picked colour is stored as 8-bit values.

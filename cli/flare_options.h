@@ -22,10 +22,11 @@ struct FlareOptions {
     std::optional<int16_t> elementType;
 };
 
-constexpr double kMinBrightness = 0.1, kMaxBrightness = 500.0;
-constexpr double kMinScale = 0.1, kMaxScale = 5.0;
+// A setting's number as the messages and the help show it: 0.1, 500, 5.
+std::string settingText(double value);
 
-// Each returns false with a message that names the option and what it takes.
+// Each returns false with a message that names the option and what it takes;
+// the ranges are the flare settings' own (plugin/model/flare_settings.h).
 bool parseCenterOption(const std::string& text, CenterOption& center, std::string& error);
 bool parseColorOption(const std::string& text, std::array<uint8_t, 3>& color, std::string& error);
 bool parseElementOption(const std::string& text, int16_t& type, std::string& error);

@@ -18,6 +18,7 @@
 #include "render_job.h"
 #include "settings_report.h"
 #include "standard_streams.h"
+#include "../plugin/model/flare_settings.h"
 
 namespace {
 
@@ -389,9 +390,13 @@ void addRenderCommand(CLI::App& app) {
                        "With --output-dir: move the centre through X1,Y1:X2,Y2[:...] (pixels or percentages) in "
                        "even steps over the inputs, which are frames in name order");
     render->add_flag("--verbose", args->verbose, "Say the flare centre each image was rendered with, in pixels");
-    render->add_option("--brightness", args->brightness, "Global brightness in percent, 0.1 to 500 (default 100)")
+    render->add_option("--brightness", args->brightness,
+                       "Global brightness in percent, " + settingText(kBrightnessMinimum) + " to " +
+                           settingText(kBrightnessMaximum) + " (default " + settingText(kDefaultBrightnessPercent) + ")")
         ->each([args](const std::string&) { args->brightnessSet = true; });
-    render->add_option("--scale", args->scale, "Global flare size, 0.1 to 5 (default 1)")
+    render->add_option("--scale", args->scale,
+                       "Global flare size, " + settingText(kScaleMinimum) + " to " + settingText(kScaleMaximum) +
+                           " (default " + settingText(kDefaultScale) + ")")
         ->each([args](const std::string&) { args->scaleSet = true; });
     render->add_option("--color", args->color, "Global flare colour, #rrggbb or R,G,B (default white)");
     render->add_option("--element", args->element,

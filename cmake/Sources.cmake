@@ -15,16 +15,13 @@ list(FILTER BEAMFORGE_NATIVE_HOST_SOURCES INCLUDE REGEX "_(native|none)\\.cpp$")
 # The user interface: its decisions (value mappings, list rules, tables,
 # text parsing) are portable files built into every build and tested
 # natively; files ending in _win32 are its windows, built into the module
-# only. Until the Windows gate exists the module keeps the "none" gate.
+# only; the native build opens no window (plugin/host/ui_gate_none.cpp).
 file(GLOB_RECURSE _ui CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/ui/*.cpp)
 set(BEAMFORGE_UI_MODEL_SOURCES ${_ui})
 list(FILTER BEAMFORGE_UI_MODEL_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
 set(BEAMFORGE_UI_WIN32_SOURCES ${_ui})
 list(FILTER BEAMFORGE_UI_WIN32_SOURCES INCLUDE REGEX "_win32\\.cpp$")
 list(APPEND BEAMFORGE_WIN32_HOST_SOURCES ${BEAMFORGE_UI_WIN32_SOURCES})
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/plugin/ui/flare/ui_gate_win32.cpp)
-  list(APPEND BEAMFORGE_WIN32_HOST_SOURCES ${CMAKE_SOURCE_DIR}/plugin/host/ui_gate_none.cpp)
-endif()
 
 file(GLOB BEAMFORGE_RESOURCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/resources/*.rc)
 # The resource compiler reads the artwork files, which its dependency scan

@@ -15,36 +15,35 @@
 
 namespace {
 
-void runParameters(FilterRecord& record) {
+OSErr runParameters(FilterRecord& record) {
     if (!record.parameters) {
         FilterParameters* block = allocateParameterBlock();
-        if (!block) {
-            gResult = memFullErr;
-            return;
-        }
+        if (!block) return memFullErr;
         record.parameters = block;
         setDefaultParameters(*block);  // showDialog stays 0 from the zero fill
     }
     static_cast<FilterParameters*>(record.parameters)->showDialog = 1;
+    return noErr;
 }
 
-void dispatch(int16_t selector, void* hostRecord) {
+// Carries out one selector; returns its result code.
+OSErr dispatch(int16_t selector, void* hostRecord) {
     if (selector == filterSelectorAbout) {
         showAboutBox(*static_cast<AboutRecord*>(hostRecord));
-        return;
+        return noErr;
     }
     FilterRecord& record = *gFilterRecord;
     switch (selector) {
-    case filterSelectorParameters: runParameters(record); break;
-    case filterSelectorPrepare: record.bufferSpace = 65536; break;  // the blend table of Start
-    case filterSelectorStart: startFilterRun(); break;
+    case filterSelectorParameters: return runParameters(record);
+    case filterSelectorPrepare: record.bufferSpace = 65536; return noErr;  // the blend table of Start
+    case filterSelectorStart: return startFilterRun(record);
     case filterSelectorContinue:
         // All work happened in Start: ask for nothing more.
         setRect(record.inRect, 0, 0, 0, 0);
         setRect(record.outRect, 0, 0, 0, 0);
-        break;
-    case filterSelectorFinish: break;
-    default: gResult = filterBadParameters; break;
+        return noErr;
+    case filterSelectorFinish: return noErr;
+    default: return filterBadParameters;
     }
 }
 
@@ -54,21 +53,23 @@ void dispatch(int16_t selector, void* hostRecord) {
 extern "C" BEAMFORGE_EXPORT void PI_CDECL ENTRYPOINT(int16_t selector, void* hostRecord, intptr_t* data,
                                                      int16_t* result) {
     (void)data;  // the plug-in keeps nothing in the host's data slot
-    gResult = 0;
     gFilterRecord = selector == filterSelectorAbout ? nullptr : static_cast<FilterRecord*>(hostRecord);
-    // No exception may cross into the host's frames.
+    // The call's result: every part of the run returns its code, and only
+    // here is it handed to the host. No exception may cross into the host's
+    // frames.
+    OSErr code = noErr;
     try {
         if (selector < filterSelectorAbout || selector > filterSelectorFinish) {
-            gResult = filterBadParameters;
+            code = filterBadParameters;
         } else if (hostRecord) {
-            dispatch(selector, hostRecord);
+            code = dispatch(selector, hostRecord);
         } else if (selector != filterSelectorAbout) {
-            gResult = paramErr;  // a host that hands no record cannot be served
+            code = paramErr;  // a host that hands no record cannot be served
         }
     } catch (...) {
-        gResult = memFullErr;  // only allocations can throw here
+        code = memFullErr;  // only allocations can throw here
     }
-    if (result) *result = gResult;
+    if (result) *result = code;
 }
 
 // Not part of the plug-in interface: our own host (the beamforge command,

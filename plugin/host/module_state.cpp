@@ -2,5 +2,4 @@
 
 void* gModuleInstance = nullptr;
 FilterRecord* gFilterRecord = nullptr;
-int16_t gResult = 0;
 int32_t gRenderThreads = 0;

@@ -10,8 +10,6 @@
 extern void* gModuleInstance;
 // The host record of the current call: a FilterRecord for selectors 1..5.
 extern FilterRecord* gFilterRecord;
-// The result code of the current call, written back to the host at its end.
-extern int16_t gResult;
 // Worker threads for the renders of Start: 0 means every hardware thread,
 // 1 renders on the host's thread alone. Set by BeamforgeSetRenderThreads.
 extern int32_t gRenderThreads;

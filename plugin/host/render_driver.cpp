@@ -8,6 +8,7 @@
 #include <new>
 
 #include "../model/filter_parameters.h"
+#include "../model/flare_settings.h"
 #include "../render/profile_cache.h"
 #include "../render/render_context.h"
 #include "../render/stroke_memo.h"
@@ -104,20 +105,19 @@ PieceOutcome renderPiece(FilterRecord& record, const Lens& lens, RenderContext& 
     return PieceOutcome::drawn;
 }
 
-// Sets the result for a piece that did not finish; true when the run goes on.
-bool pieceDone(PieceOutcome outcome) {
-    if (outcome == PieceOutcome::outOfMemory) gResult = memFullErr;
-    return outcome == PieceOutcome::drawn;
-}
+// The run's result after a piece: -108 when it ran out of memory, else 0
+// (an abort ends the run quietly).
+OSErr pieceResult(PieceOutcome outcome) { return outcome == PieceOutcome::outOfMemory ? memFullErr : noErr; }
 
-void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderContext& context,
-                   BandRenderer* bands) {
+OSErr renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderContext& context,
+                    BandRenderer* bands) {
     copyRect(record.outRect, record.filterRect);
     copyRect(record.inRect, record.outRect);
-    gResult = record.advanceState();
-    if (gResult != 0) return;
+    const OSErr delivered = record.advanceState();
+    if (delivered != noErr) return delivered;
+    storeBlackAsWhite(parameters);  // the colour the host keeps after the render
     applyFlareSettings(context, parameters);
-    pieceDone(renderPiece(record, parameters.lens, context, bands));
+    return pieceResult(renderPiece(record, parameters.lens, context, bands));
 }
 
 // Tiled, with several whole rows of tiles a request: the workers draw
@@ -125,8 +125,8 @@ void renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderCon
 // no wait between tiles. The host hears of each tile as before: an abort
 // query, then its progress, as the tile begins; an abort leaves every tile
 // from the first unfinished one on as the plain source.
-void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& context, BandRenderer& bands,
-                       int rowsPerRequest) {
+OSErr renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& context, BandRenderer& bands,
+                        int rowsPerRequest) {
     const Rect area = record.filterRect;
     const int columns = (context.width + kTileSize - 1) / kTileSize;
     const int rows = (context.height + kTileSize - 1) / kTileSize;
@@ -141,8 +141,8 @@ void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& co
         setRect(record.outRect, area.left, static_cast<int16_t>(area.top + context.tileTop), area.right,
                 static_cast<int16_t>(area.top + context.tileBottom));
         copyRect(record.inRect, record.outRect);
-        gResult = record.advanceState();
-        if (gResult != 0) return;
+        const OSErr delivered = record.advanceState();
+        if (delivered != noErr) return delivered;
         const int firstTile = i * columns;
         const int total = rows * columns;
         const auto tileStarts = [&](int tile) {
@@ -151,7 +151,7 @@ void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& co
             return false;
         };
         // An abort on the first tile leaves the request untouched.
-        if (tileStarts(0)) return;
+        if (tileStarts(0)) return noErr;
         const auto copyBlock = [&record, top](int blockTop, int blockBottom, int left, int right) {
             copySourceBlockToDest(record, blockTop - top, blockBottom - top, left, right);
         };
@@ -162,10 +162,7 @@ void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& co
             return outcome == WorkerPool::Outcome::finished;
         };
         drawIntoHostData(context, record.outData, record.outRowBytes, record.planes, draw);
-        if (outcome == WorkerPool::Outcome::failed) {
-            gResult = memFullErr;
-            return;
-        }
+        if (outcome == WorkerPool::Outcome::failed) return memFullErr;
         if (outcome == WorkerPool::Outcome::stopped) {
             const int requestTiles = (endRow - i) * columns;
             for (int t = drawn; t < requestTiles; ++t) {
@@ -175,15 +172,17 @@ void renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& co
                 const int right = left + kTileSize < context.width ? left + kTileSize : context.width;
                 copySourceBlockToDest(record, tileTop, tileBottom, left, right);
             }
-            return;
+            return noErr;
         }
     }
+    return noErr;
 }
 
-void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context, BandRenderer* bands) {
+OSErr renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context, BandRenderer* bands) {
     const Rect area = record.filterRect;
     const int columns = (context.width + kTileSize - 1) / kTileSize;
     const int rows = (context.height + kTileSize - 1) / kTileSize;
+    storeBlackAsWhite(parameters);  // the colour the host keeps after the render
     applyFlareSettings(context, parameters);
     // Larger requests only help workers, and narrow data goes through a
     // staging copy of a whole request, which stays a tile's worth.
@@ -191,10 +190,7 @@ void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderConte
                                    ? tileRowsPerRequest(record.maxSpace, context.width, context.height, record.planes,
                                                         kTileSize)
                                    : 0;
-    if (rowsPerRequest > 0) {
-        renderRowsOfTiles(record, parameters.lens, context, *bands, rowsPerRequest);
-        return;
-    }
+    if (rowsPerRequest > 0) return renderRowsOfTiles(record, parameters.lens, context, *bands, rowsPerRequest);
     for (int i = 0; i < rows; ++i) {
         const int y = kTileSize * i;
         for (int j = 0; j < columns; ++j) {
@@ -207,14 +203,16 @@ void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderConte
                     static_cast<int16_t>(area.top + context.tileTop), static_cast<int16_t>(area.left + context.tileRight),
                     static_cast<int16_t>(area.top + context.tileBottom));
             copyRect(record.inRect, record.outRect);
-            gResult = record.advanceState();
-            if (gResult != 0) return;
+            const OSErr delivered = record.advanceState();
+            if (delivered != noErr) return delivered;
             // An abort leaves the delivered tile untouched; the result stays 0.
-            if (record.abortProc && record.abortProc()) return;
+            if (record.abortProc && record.abortProc()) return noErr;
             if (record.progressProc) record.progressProc(i * columns + j, rows * columns);
-            if (!pieceDone(renderPiece(record, parameters.lens, context, bands))) return;
+            const PieceOutcome outcome = renderPiece(record, parameters.lens, context, bands);
+            if (outcome != PieceOutcome::drawn) return pieceResult(outcome);
         }
     }
+    return noErr;
 }
 
 // Releases a context's scratch arrays on every way out of its scope.
@@ -263,41 +261,40 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     return bands;
 }
 
-void runWithTable(FilterRecord& record, uint8_t* table) {
+OSErr runWithTable(FilterRecord& record, uint8_t* table) {
     FilterParameters fallback;
     FilterParameters* parameters = resolveParameters(record, fallback);
-    if (!parameters) {
-        gResult = memFullErr;
-        return;
-    }
+    if (!parameters) return memFullErr;
 
     if (parameters->showDialog) {
-        if (!record.displayPixels) {
-            gResult = 1;  // showDialog stays set: the dialog is still due
-            return;
-        }
+        if (!record.displayPixels) return 1;  // showDialog stays set: the dialog is still due
+        FlareDialogResult shown;
         {
             // The dialog's previews render on workers of their own, gone
             // before the run's workers start.
             const PreviewWorkers previewWorkers(renderThreadCount(gRenderThreads));
-            if (showFlareDialog(*parameters, table) != FlareDialogOutcome::accepted && gResult == 0) gResult = 1;
+            shown = showFlareDialog(*parameters, table);
         }
         parameters->showDialog = 0;
+        // A dialog opened on the block and cancelled leaves its colour as a
+        // render would (OK stores the dialog's own colour instead).
+        if (shown.outcome == FlareDialogOutcome::cancelled) storeBlackAsWhite(*parameters);
+        // The preview's error, if any, is the run's result; else a dialog
+        // not accepted ends the run quietly.
+        if (shown.result != noErr) return shown.result;
+        if (shown.outcome != FlareDialogOutcome::accepted) return 1;
     }
-    if (gResult != 0) return;
 
     requestAllPlanes(record);
     const int width = record.filterRect.right - record.filterRect.left;
     const int height = record.filterRect.bottom - record.filterRect.top;
     // An empty filtered area has no pixel to render: finish without asking
     // the host for anything rather than allocate nothing and fail.
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return noErr;
 
     RenderContext context = {};
-    if (!initRenderContext(context, static_cast<int16_t>(height), static_cast<int16_t>(width), table)) {
-        gResult = memFullErr;
-        return;
-    }
+    if (!initRenderContext(context, static_cast<int16_t>(height), static_cast<int16_t>(width), table))
+        return memFullErr;
     ScratchRelease release{context};
     const bool onePass = width * height <= kOnePassPixelLimit;
     // From tile to tile the driver's arrays keep the elements' profiles
@@ -313,21 +310,14 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
     context.strokeMemo = onePass ? nullptr : &strokes;
     // Declared after the context, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
-    if (onePass) {
-        renderOnePass(record, *parameters, context, bands.get());
-    } else {
-        renderTiled(record, *parameters, context, bands.get());
-    }
+    return onePass ? renderOnePass(record, *parameters, context, bands.get())
+                   : renderTiled(record, *parameters, context, bands.get());
 }
 
 }  // namespace
 
-void startFilterRun() {
-    FilterRecord& record = *gFilterRecord;
-    if (!record.advanceState) {
-        gResult = 1;
-        return;
-    }
+OSErr startFilterRun(FilterRecord& record) {
+    if (!record.advanceState) return 1;
     // The table is released and the rectangles are left empty on every
     // way out, also when a host call-back throws.
     struct RunEnd {
@@ -339,12 +329,9 @@ void startFilterRun() {
             setRect(record.outRect, 0, 0, 0, 0);
         }
     } end{record, static_cast<uint8_t*>(std::malloc(kScreenTableSize))};
-    if (end.table) {
-        buildScreenTable(end.table);
-        runWithTable(record, end.table);
-    } else {
-        gResult = memFullErr;
-    }
+    if (!end.table) return memFullErr;
+    buildScreenTable(end.table);
+    return runWithTable(record, end.table);
 }
 
 void copySourceToDest(const FilterRecord& record) {

@@ -9,8 +9,8 @@
 constexpr int32_t kOnePassPixelLimit = 409600;  // 640 x 640
 constexpr int16_t kTileSize = 640;
 
-// Carries out Start on gFilterRecord and sets gResult.
-void startFilterRun();
+// Carries out Start on the host's record; returns the run's result code.
+OSErr startFilterRun(FilterRecord& record);
 
 // Copies the current request's pixels from inData to outData.
 void copySourceToDest(const FilterRecord& record);

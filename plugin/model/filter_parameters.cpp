@@ -1,15 +1,16 @@
 #include "filter_parameters.h"
 
 #include "element_defaults.h"
+#include "flare_settings.h"
 
 void setDefaultParameters(FilterParameters& p) {
-    p.brightness = 100.0f;
-    p.scale = 1.0f;
-    p.centerFracX = 0.25f;
-    p.centerFracY = 0.25f;
-    p.flareRed = 65535;
-    p.flareGreen = 65535;
-    p.flareBlue = 65535;
+    p.brightness = static_cast<float>(kDefaultBrightnessPercent);
+    p.scale = static_cast<float>(kDefaultScale);
+    p.centerFracX = static_cast<float>(kDefaultCenterFraction);
+    p.centerFracY = static_cast<float>(kDefaultCenterFraction);
+    p.flareRed = kWhiteComponent;
+    p.flareGreen = kWhiteComponent;
+    p.flareBlue = kWhiteComponent;
     setDefaultLens(p.lens);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../model/filter_parameters.h"
+#include "../model/flare_settings.h"
 
 void resetRenderContext(RenderContext& c) {
     c.colorR = c.colorG = c.colorB = 1.0f;
@@ -45,23 +46,16 @@ void releaseRenderContext(RenderContext& c) {
     c.profileR = c.profileG = c.profileB = c.profileTemp = nullptr;
 }
 
-void applyFlareSettings(RenderContext& c, FilterParameters& p) {
-    c.brightness = p.brightness * 0.01f;
-    uint16_t m = p.flareRed;
-    if (p.flareGreen > m) m = p.flareGreen;
-    if (p.flareBlue > m) m = p.flareBlue;
-    if (m == 0) {
-        // Black gives no hue to take: it is treated, and stored, as white.
-        p.flareRed = p.flareGreen = p.flareBlue = 65535;
-        m = 65535;
-    }
-    c.tintR = static_cast<float>(static_cast<double>(p.flareRed) / m);
-    c.tintG = static_cast<float>(static_cast<double>(p.flareGreen) / m);
-    c.tintB = static_cast<float>(static_cast<double>(p.flareBlue) / m);
-    c.colorR = static_cast<float>(static_cast<double>(c.brightness) * c.tintR);
-    c.colorG = static_cast<float>(static_cast<double>(c.brightness) * c.tintG);
-    c.colorB = static_cast<float>(static_cast<double>(c.brightness) * c.tintB);
-    c.centerX = static_cast<float>(static_cast<double>(c.width) * p.centerFracX);
-    c.centerY = static_cast<float>(static_cast<double>(c.height) * p.centerFracY);
+void applyFlareSettings(RenderContext& c, const FilterParameters& p) {
+    c.brightness = brightnessFactor(p.brightness);
+    const FlareTints tints = flareTints(p.flareRed, p.flareGreen, p.flareBlue);
+    c.tintR = tints.red;
+    c.tintG = tints.green;
+    c.tintB = tints.blue;
+    c.colorR = flareColor(c.brightness, c.tintR);
+    c.colorG = flareColor(c.brightness, c.tintG);
+    c.colorB = flareColor(c.brightness, c.tintB);
+    c.centerX = centerPixels(c.width, p.centerFracX);
+    c.centerY = centerPixels(c.height, p.centerFracY);
     c.scale = p.scale;
 }

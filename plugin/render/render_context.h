@@ -82,9 +82,9 @@ bool initRenderContext(RenderContext& context, int16_t height, int16_t width, co
 // Releases the scratch arrays (safe to call more than once).
 void releaseRenderContext(RenderContext& context);
 
-// Brightness, colour, centre and scale from the parameter block. Black is
-// stored back into the block as white.
-void applyFlareSettings(RenderContext& context, FilterParameters& parameters);
+// Brightness, colour, centre and scale from the parameter block, by the
+// rules of flare_settings.h (black renders as white); the block is only read.
+void applyFlareSettings(RenderContext& context, const FilterParameters& parameters);
 
 // Renders every enabled element of the lens, in order.
 void renderLens(const Lens& lens, RenderContext& context);

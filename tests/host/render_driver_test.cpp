@@ -200,6 +200,44 @@ TEST(Driver, EmptyFilteredAreaFinishesWithoutRequests) {
     EXPECT_TRUE(requests(run.host).empty());
 }
 
+// The render set-up only reads the block; the driver stores a black colour
+// as white wherever a run takes the block's colour (the one pass once its
+// piece is delivered, the tiles before the first request), and nowhere else.
+TEST(Driver, BlackIsStoredAsWhiteWhereTheRunTakesTheColour) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int failAdvanceOnCall;
+        bool dialogDue, advanceState;
+        uint16_t red;  // green and blue are 0
+        int16_t result;
+        uint16_t stored[3];
+    };
+    const Case cases[] = {
+        {"one pass", 300, 200, -1, false, true, 0, 0, {65535, 65535, 65535}},
+        {"tiles", 700, 650, -1, false, true, 0, 0, {65535, 65535, 65535}},
+        {"tiles, first request fails", 700, 650, 0, false, true, 0, -1234, {65535, 65535, 65535}},
+        {"one pass, request fails", 300, 200, 0, false, true, 0, -1234, {0, 0, 0}},
+        {"dialog cannot be shown", 300, 200, -1, true, true, 0, 1, {0, 0, 0}},
+        {"no advanceState", 300, 200, -1, false, false, 0, 1, {0, 0, 0}},
+        {"a colour is kept", 700, 650, -1, false, true, 10, 0, {10, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RepeatRun run(k.width, k.height);
+        run.params().flareRed = k.red;
+        run.params().flareGreen = run.params().flareBlue = 0;
+        run.params().showDialog = k.dialogDue ? 1 : 0;
+        run.host.failAdvanceOnCall = k.failAdvanceOnCall;
+        run.host.advanceFailure = -1234;
+        run.host.services.advanceState = k.advanceState;
+        EXPECT_EQ(run.host.runFilter(false), k.result);
+        EXPECT_EQ(run.params().flareRed, k.stored[0]);
+        EXPECT_EQ(run.params().flareGreen, k.stored[1]);
+        EXPECT_EQ(run.params().flareBlue, k.stored[2]);
+    }
+}
+
 TEST(Driver, RunOverAnEmptyLensLeavesEveryPlaneAsItWas) {
     for (int16_t planes : {1, 2, 3, 4, 5}) {
         for (int width : {300, 700}) {

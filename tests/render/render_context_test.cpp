@@ -51,16 +51,15 @@ TEST(RenderContext, InitSizesTheScratchArraysByWidthOnly) {
 struct FlareSettingsCase {
     uint16_t r, g, b;
     float tintR, tintG, tintB;
-    uint16_t storedR, storedG, storedB;
 };
 
 TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightness) {
     const FlareSettingsCase cases[] = {
-        {0, 0, 0, 1, 1, 1, 65535, 65535, 65535},  // black is treated, and stored, as white
-        {255, 0, 0, 1, 0, 0, 255, 0, 0},
-        {65535, 0, 0, 1, 0, 0, 65535, 0, 0},
-        {100, 200, 50, 0.5f, 1, 0.25f, 100, 200, 50},
-        {65535, 65535, 65535, 1, 1, 1, 65535, 65535, 65535},
+        {0, 0, 0, 1, 1, 1},  // black is treated as white (the driver stores it so)
+        {255, 0, 0, 1, 0, 0},
+        {65535, 0, 0, 1, 0, 0},
+        {100, 200, 50, 0.5f, 1, 0.25f},
+        {65535, 65535, 65535, 1, 1, 1},
     };
     for (const FlareSettingsCase& k : cases) {
         RenderContext c = {};
@@ -74,6 +73,8 @@ TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightnes
         p.centerFracX = 0.5f;
         p.centerFracY = 0.25f;
         p.scale = 2.5f;
+        FilterParameters before;
+        std::memcpy(&before, &p, sizeof p);
         applyFlareSettings(c, p);
         SCOPED_TRACE(testing::Message() << k.r << "," << k.g << "," << k.b);
         EXPECT_EQ(c.tintR, k.tintR);
@@ -83,9 +84,7 @@ TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightnes
         EXPECT_EQ(c.colorR, c.tintR);  // brightness 100 % leaves the tints
         EXPECT_EQ(c.colorG, c.tintG);
         EXPECT_EQ(c.colorB, c.tintB);
-        EXPECT_EQ(p.flareRed, k.storedR);
-        EXPECT_EQ(p.flareGreen, k.storedG);
-        EXPECT_EQ(p.flareBlue, k.storedB);
+        EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0) << "the block is only read";
         EXPECT_EQ(c.centerX, 200.0f);
         EXPECT_EQ(c.centerY, 75.0f);
         EXPECT_EQ(c.scale, 2.5f);

@@ -20,9 +20,9 @@
 #include "../../plugin/resources/resource_ids.h"
 #include "../../plugin/model/element_defaults.h"
 #include "../../plugin/model/element_types.h"
-#include "../../plugin/ui/editor/element_list.h"
+#include "../../plugin/ui/editor/element_list_win32.h"
 #include "../../plugin/ui/editor/element_name.h"
-#include "../../plugin/ui/editor/lens_editor.h"
+#include "../../plugin/ui/editor/lens_editor_win32.h"
 #include "window_watch.h"
 
 namespace {

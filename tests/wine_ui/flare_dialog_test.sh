@@ -172,6 +172,21 @@ click_control "$DIALOG" 1
 finish
 equal "$RED $GREEN $BLUE" "65535 65535 65535" "black picked: the stored colour"
 [ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "black picked: no white flare rendered"
+# A block that holds black: the colour box shows it; OK renders white and
+# the block then holds white, and so does it after Cancel.
+for button in 1 2; do
+    start --black
+    open_dialog
+    equal "$(swatch)" "#000000" "a black block: the colour box"
+    click_control "$DIALOG" "$button"
+    finish
+    equal "$RESULT $RED $GREEN $BLUE" "$((button - 1)) 65535 65535 65535" "a black block, button $button: stored"
+    if [ "$button" = 1 ]; then
+        [ "$(sum "$AFTER")" -gt $(($(sum "$BEFORE") + 150)) ] || ui_fail "a black block, OK: no white flare rendered"
+    else
+        equal "$AFTER" "$BEFORE" "a black block, Cancel: the image"
+    fi
+done
 echo "ok: colour chooser"
 
 # --- Alt-click: the coordinates dialog refuses a value outside the area

@@ -20,7 +20,8 @@
 // host window handle is not a window), --no-display (no displayPixels),
 // --failing-class NAME (a global window class of that name whose windows
 // cannot be created, found before the module's own: a control or the
-// preview that cannot be made).
+// preview that cannot be made), --black (the block's colour is black when
+// the run starts).
 #include <windows.h>
 
 #include <atomic>
@@ -111,7 +112,7 @@ struct Watcher {
 
 struct Options {
     std::string plugin;
-    bool about = false, emptyArea = false, badOwner = false, noDisplay = false;
+    bool about = false, emptyArea = false, badOwner = false, noDisplay = false, black = false;
     int width = kBackdropWidth, height = kBackdropHeight;
     int failAdvance = -1;
     std::string failingClass;
@@ -196,6 +197,10 @@ int run(const Options& o) {
             result = host.callAbout();
         } else {
             result = host.call(filterSelectorParameters);
+            if (result == 0 && o.black) {
+                FilterParameters& p = *static_cast<FilterParameters*>(host.parameters());
+                p.flareRed = p.flareGreen = p.flareBlue = 0;
+            }
             if (result == 0) result = host.runFilter(false);
         }
         watcher.stop = true;
@@ -228,6 +233,7 @@ int main(int argc, char** argv) {
         else if (a == "--empty-area") o.emptyArea = true;
         else if (a == "--bad-owner") o.badOwner = true;
         else if (a == "--no-display") o.noDisplay = true;
+        else if (a == "--black") o.black = true;
         else if (a == "--fail-advance" && more) o.failAdvance = std::atoi(argv[++i]);
         else if (a == "--failing-class" && more) o.failingClass = argv[++i];
         else if (a == "--size" && more) std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);

@@ -32,7 +32,7 @@
 #include "../../plugin/model/element_defaults.h"
 #include "../../plugin/resources/resource_ids.h"
 #include "../../plugin/ui/editor/editor_preview_state.h"
-#include "../../plugin/ui/editor/lens_editor.h"
+#include "../../plugin/ui/editor/lens_editor_win32.h"
 #include "window_watch.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The colour box's drawing, free of any window: its fixed size and the two
-// rectangles of its swatch. The Win32 colour box (colour_box.h) paints them.
+// rectangles of its swatch. The Win32 colour box (colour_box_win32.h) paints them.
 #pragma once
 
 constexpr int kColorBoxWidth = 60;

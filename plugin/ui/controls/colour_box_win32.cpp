@@ -1,10 +1,12 @@
 // The "Colorbox" window: class registration, the window procedure, the
 // swatch's painting and the colour chooser.
-#include "colour_box.h"
+#include "colour_box_win32.h"
 
 #include <commdlg.h>
 
 #include <cstring>
+
+#include "window_class_win32.h"
 
 COLORREF customColors[kCustomColorCount] = {};
 
@@ -48,15 +50,10 @@ LRESULT CALLBACK colorBoxWindowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 int registerColorBoxClass(HINSTANCE instance) {
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, COLOR_BOX_CLASS_NAME, &existing)) return 1;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = colorBoxWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = COLOR_BOX_CLASS_NAME;
-    if (!RegisterClassA(&wc)) return 0;
-    colorBoxInstance = instance;
+    const WindowClassRegistration registration =
+        registerWindowClass(instance, {COLOR_BOX_CLASS_NAME, colorBoxWindowProc});
+    if (registration == WindowClassRegistration::failed) return 0;
+    if (registration == WindowClassRegistration::registered) colorBoxInstance = instance;
     return 1;
 }
 

@@ -1,6 +1,6 @@
 // The "Slider Control" dialog: shows a labelled slider's caption and range
 // and reads a typed value into it.
-#include "slider.h"
+#include "slider_win32.h"
 
 #include "../../resources/resource_ids.h"
 

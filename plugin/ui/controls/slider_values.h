@@ -2,7 +2,7 @@
 // value and back (linear or square law), clamping, where the knob is drawn,
 // which clicks open the value dialog, what a notification carries, how the
 // value is shown and how a typed value is read. The Win32 slider
-// (slider.h) only calls these.
+// (slider_win32.h) only calls these.
 #pragma once
 
 #include <cstdint>

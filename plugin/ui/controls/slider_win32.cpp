@@ -1,12 +1,13 @@
 // The "WinSlider" window: class registration, the window procedure, the
 // slider kinds' painting and clicks, and the polling drag. The decisions
 // live in slider_values.cpp.
-#include "slider.h"
+#include "slider_win32.h"
 
 #include <cstring>
 
 #include "../../resources/resource_ids.h"
 #include "pointer_drag_win32.h"
+#include "window_class_win32.h"
 
 namespace {
 
@@ -79,16 +80,12 @@ LRESULT CALLBACK sliderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 int registerSliderClass(HINSTANCE instance) {
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, SLIDER_CLASS_NAME, &existing)) return 1;
-    if (!greyPen) greyPen = CreatePen(PS_SOLID, 1, kGrey);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = sliderWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = SLIDER_CLASS_NAME;
-    if (!RegisterClassA(&wc)) return 0;
-    sliderInstance = instance;
+    const WindowClassRegistration registration = registerWindowClass(instance, {SLIDER_CLASS_NAME, sliderWindowProc});
+    if (registration == WindowClassRegistration::failed) return 0;
+    if (registration == WindowClassRegistration::registered) {
+        if (!greyPen) greyPen = CreatePen(PS_SOLID, 1, kGrey);
+        sliderInstance = instance;
+    }
     return 1;
 }
 

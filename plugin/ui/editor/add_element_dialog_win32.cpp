@@ -6,8 +6,8 @@
 #include "../../model/element_types.h"
 #include "../../resources/resource_ids.h"
 #include "add_element_take_back.h"
-#include "element_list.h"
-#include "lens_editor.h"
+#include "element_list_win32.h"
+#include "lens_editor_win32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor_palette.h"
+#include "editor_palette_win32.h"
 
 #include <cstdlib>
 

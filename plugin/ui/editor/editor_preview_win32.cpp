@@ -4,7 +4,7 @@
 // each command does to the view and how the picture is rendered are
 // editor_preview_state.h's; this file creates the windows, forwards the
 // commands and paints.
-#include "editor_preview.h"
+#include "editor_preview_win32.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,13 +13,14 @@
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "../controls/colour_box.h"
+#include "../controls/colour_box_win32.h"
 #include "../controls/pointer_drag_win32.h"
-#include "../controls/slider.h"
-#include "../controls/ui_messages.h"
+#include "../controls/slider_win32.h"
+#include "../controls/ui_messages_win32.h"
+#include "../controls/window_class_win32.h"
 #include "clipboard_dib.h"
 #include "editor_preview_state.h"
-#include "lens_editor.h"
+#include "lens_editor_win32.h"
 
 struct EditorPreview {
     LensEditor* editor = nullptr;
@@ -173,16 +174,9 @@ LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 bool registerPreviewClass(HINSTANCE instance) {
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, kPreviewClassName, &existing)) return true;
-    WNDCLASSA wc{};
-    wc.style = CS_BYTEALIGNCLIENT;
-    wc.lpfnWndProc = previewWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kPreviewClassName;
-    return RegisterClassA(&wc) != 0;
+    WindowClass preview = {kPreviewClassName, previewWindowProc, CS_BYTEALIGNCLIENT};
+    preview.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    return registerWindowClass(instance, preview) != WindowClassRegistration::failed;
 }
 
 template <typename S>

@@ -7,10 +7,11 @@
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "../controls/ui_messages.h"
-#include "element_list.h"
+#include "../controls/ui_messages_win32.h"
+#include "../controls/window_class_win32.h"
+#include "element_list_win32.h"
 #include "element_name.h"
-#include "lens_editor.h"
+#include "lens_editor_win32.h"
 
 namespace {
 
@@ -253,16 +254,9 @@ LRESULT CALLBACK listWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 bool registerListClass(HINSTANCE instance) {
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, kListClassName, &existing)) return true;
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = listWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kListClassName;
-    return RegisterClassA(&wc) != 0;
+    WindowClass list = {kListClassName, listWindowProc, CS_DBLCLKS};
+    list.background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    return registerWindowClass(instance, list) != WindowClassRegistration::failed;
 }
 
 void placeAndShow(HWND dialog, int id, int x, int y) {

@@ -4,9 +4,9 @@
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "element_list.h"
+#include "element_list_win32.h"
 #include "element_name.h"
-#include "lens_editor.h"
+#include "lens_editor_win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Lens Editor's dialog: start-up and tear-down, layout, the routing of
 // commands and private messages to its components, the close prompt and
 // the owner-drawn clipboard button.
-#include "lens_editor.h"
+#include "lens_editor_win32.h"
 
 #include <commctrl.h>
 
@@ -9,16 +9,16 @@
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "../controls/colour_box.h"
-#include "../controls/slider.h"
-#include "../controls/ui_messages.h"
-#include "../flare/error_box.h"
-#include "editor_palette.h"
-#include "editor_preview.h"
+#include "../controls/colour_box_win32.h"
+#include "../controls/slider_win32.h"
+#include "../controls/ui_messages_win32.h"
+#include "../flare/error_box_win32.h"
+#include "editor_palette_win32.h"
+#include "editor_preview_win32.h"
 #include "editor_tooltips.h"
-#include "element_list.h"
+#include "element_list_win32.h"
 #include "lens_file_commands.h"
-#include "parameter_panel.h"
+#include "parameter_panel_win32.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "../../host/module_state.h"
 #include "../../model/lens_file.h"
 #include "../../resources/resource_ids.h"
-#include "../flare/error_box.h"
-#include "element_list.h"
-#include "lens_editor.h"
+#include "../flare/error_box_win32.h"
+#include "element_list_win32.h"
+#include "lens_editor_win32.h"
 #include "lens_file_dialog_setup.h"
 #include "save_question.h"
 

@@ -1,4 +1,4 @@
-#include "about_box.h"
+#include "about_box_win32.h"
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"

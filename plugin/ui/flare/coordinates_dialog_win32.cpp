@@ -1,4 +1,4 @@
-#include "coordinates_dialog.h"
+#include "coordinates_dialog_win32.h"
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../../model/flare_settings.h"
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -57,9 +59,9 @@ std::string shownCoordinate(int factor, float previewValue) {
 CoordinatesAnswer acceptCoordinates(const char* xText, const char* yText, const CoordinateLimits& limits,
                                     RenderContext& context) {
     const float x = parseDecimal(xText);
-    if (x < 0.0f || x > limits.largestX) return CoordinatesAnswer::refusedX;
+    if (!isCenterOnArea(x, limits.largestX)) return CoordinatesAnswer::refusedX;
     const float y = parseDecimal(yText);
-    if (y < 0.0f || y > limits.largestY) return CoordinatesAnswer::refusedY;
+    if (!isCenterOnArea(y, limits.largestY)) return CoordinatesAnswer::refusedY;
     context.centerX = static_cast<float>(static_cast<double>(x) / limits.factor);
     context.centerY = static_cast<float>(static_cast<double>(y) / limits.factor);
     return CoordinatesAnswer::accepted;

@@ -1,15 +1,13 @@
 #include "flare_dialog_model.h"
 
-#include <algorithm>
-
 #include "preview_geometry.h"
 
 namespace {
 
 void updateColours(RenderContext& c) {
-    c.colorR = static_cast<float>(static_cast<double>(c.tintR) * c.brightness);
-    c.colorG = static_cast<float>(static_cast<double>(c.tintG) * c.brightness);
-    c.colorB = static_cast<float>(static_cast<double>(c.tintB) * c.brightness);
+    c.colorR = flareColor(c.brightness, c.tintR);
+    c.colorG = flareColor(c.brightness, c.tintG);
+    c.colorB = flareColor(c.brightness, c.tintB);
 }
 
 }  // namespace
@@ -50,27 +48,24 @@ uint32_t colorBoxStart(const FilterParameters& p) {
 }
 
 void applyBrightnessCommand(FlareDialogState& state, float percent) {
-    state.context.brightness = static_cast<float>(static_cast<double>(percent) * 0.01);
+    state.context.brightness = sliderBrightnessFactor(percent);
     updateColours(state.context);
 }
 
 void applyScaleCommand(FlareDialogState& state, float scale) { state.context.scale = scale; }
 
-void applyColorCommand(FlareDialogState& state, uint32_t color, float brightnessPercent) {
+void applyColorCommand(FlareDialogState& state, uint32_t color, float sliderPercent) {
     uint16_t* w = state.workingColor;
     w[0] = static_cast<uint16_t>(color & 0xFF);
     w[1] = static_cast<uint16_t>(color >> 8 & 0xFF);
     w[2] = static_cast<uint16_t>(color >> 16 & 0xFF);
-    uint16_t m = std::max({w[0], w[1], w[2]});
-    if (m == 0) {
-        w[0] = w[1] = w[2] = 65535;
-        m = 65535;
-    }
+    takeBlackAsWhite(w[0], w[1], w[2]);  // kept as white, while the box shows black
     RenderContext& c = state.context;
-    c.brightness = static_cast<float>(static_cast<double>(brightnessPercent) * 0.01);
-    c.tintR = static_cast<float>(static_cast<double>(w[0]) / m);
-    c.tintG = static_cast<float>(static_cast<double>(w[1]) / m);
-    c.tintB = static_cast<float>(static_cast<double>(w[2]) / m);
+    c.brightness = sliderBrightnessFactor(sliderPercent);
+    const FlareTints tints = flareTints(w[0], w[1], w[2]);
+    c.tintR = tints.red;
+    c.tintG = tints.green;
+    c.tintB = tints.blue;
     updateColours(c);
 }
 
@@ -86,11 +81,11 @@ void resetFlareDialog(FlareDialogState& state, const FilterRecord& record) {
 
 void writeBackFlareSettings(const FlareDialogState& state, FilterParameters& p) {
     const RenderContext& c = state.context;
-    p.brightness = static_cast<float>(static_cast<double>(c.brightness) * 100.0);
+    p.brightness = brightnessPercent(c.brightness);
     p.scale = c.scale;
     // An empty preview area has no size to divide by: the centre stays.
-    if (c.width > 0) p.centerFracX = static_cast<float>(static_cast<double>(c.centerX) / c.width);
-    if (c.height > 0) p.centerFracY = static_cast<float>(static_cast<double>(c.centerY) / c.height);
+    if (c.width > 0) p.centerFracX = centerFraction(c.centerX, c.width);
+    if (c.height > 0) p.centerFracY = centerFraction(c.centerY, c.height);
     p.flareRed = state.workingColor[0];
     p.flareGreen = state.workingColor[1];
     p.flareBlue = state.workingColor[2];

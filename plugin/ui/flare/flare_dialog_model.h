@@ -8,11 +8,8 @@
 
 #include "../../../pluginapi/filter_record.h"
 #include "../../model/filter_parameters.h"
+#include "../../model/flare_settings.h"
 #include "../../render/render_context.h"
-
-// The sliders' ranges.
-constexpr float kBrightnessMinimum = 0.1f, kBrightnessMaximum = 500.0f;
-constexpr float kScaleMinimum = 0.1f, kScaleMaximum = 5.0f;
 
 struct FlareDialogState {
     RenderContext context = {};  // set up for the down-sampled preview area
@@ -28,7 +25,8 @@ struct FlareDialogState {
 
 // Opening, from the preview request on: asks the host for the preview,
 // sets up the context for the down-sampled area and applies the block's
-// settings. Returns the run's result code: the request's code, or -108 when
+// settings (only read: the block's lens is the one the Lens Editor may
+// change). Returns the run's result code: the request's code, or -108 when
 // the context's scratch memory cannot be had; the dialog works either way
 // (without a preview), and OK still writes back sound values.
 OSErr openFlareDialog(FlareDialogState& state, FilterRecord& record, FilterParameters& parameters,

@@ -1,14 +1,14 @@
-#include "flare_dialog.h"
+#include "flare_dialog_win32.h"
 
 #include <new>
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "../controls/colour_box.h"
-#include "../controls/slider.h"
+#include "../controls/colour_box_win32.h"
+#include "../controls/slider_win32.h"
 #include "flare_dialog_model.h"
-#include "flare_preview.h"
-#include "lens_editor_seam.h"
+#include "flare_preview_win32.h"
+#include "lens_editor_seam_win32.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ const POINTS kSliderSize = {130, 22};
 struct FlareDialog {
     FilterParameters* parameters = nullptr;
     const uint8_t* table = nullptr;
-    bool created = false;
+    bool opened = false;  // the preview and the context were set up from the block
+    OSErr result = noErr;  // what the opening left for the run
     FlareDialogState state;
     LabelledSquareSlider* brightness = nullptr;
     LabelledSquareSlider* scale = nullptr;
@@ -88,16 +89,19 @@ int initialise(HWND dialog, FlareDialog& d) {
     d.colorBox->setBackground(GetSysColor(COLOR_BTNFACE));
     if (!registerSliderClass(instance)) return -7;
     int status = createSlider(dialog, d.brightness, IDC_FLARE_BRIGHTNESS, IDC_FLARE_BRIGHTNESS_FRAME, "Brightness:",
-                              kBrightnessMinimum, kBrightnessMaximum, brightnessSliderStart(p));
+                              static_cast<float>(kBrightnessMinimum), static_cast<float>(kBrightnessMaximum),
+                              brightnessSliderStart(p));
     if (status == 0)
-        status = createSlider(dialog, d.scale, IDC_FLARE_SCALE, IDC_FLARE_SCALE_FRAME, "Scale:", kScaleMinimum,
-                              kScaleMaximum, scaleSliderStart(p));
+        status = createSlider(dialog, d.scale, IDC_FLARE_SCALE, IDC_FLARE_SCALE_FRAME, "Scale:",
+                              static_cast<float>(kScaleMinimum), static_cast<float>(kScaleMaximum),
+                              scaleSliderStart(p));
     if (status != 0) return status;
 
     const RECT frame = itemRect(dialog, IDC_FLARE_PREVIEW_FRAME);
     const Rect previewFrame = {static_cast<int16_t>(frame.top), static_cast<int16_t>(frame.left),
                                static_cast<int16_t>(frame.bottom), static_cast<int16_t>(frame.right)};
-    gResult = openFlareDialog(d.state, *gFilterRecord, p, d.table, previewFrame);
+    d.result = openFlareDialog(d.state, *gFilterRecord, p, d.table, previewFrame);
+    d.opened = true;
     // Without scratch memory there is no preview; the dialog still works
     // and the run ends with -108 after it closes. A failed request still
     // gets a preview window, which shows a plain grey area.
@@ -157,7 +161,6 @@ INT_PTR CALLBACK flareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: {
         d = reinterpret_cast<FlareDialog*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        d->created = true;
         const int status = initialise(dialog, *d);
         if (status != 0) {
             closeControls(*d);
@@ -192,12 +195,18 @@ INT_PTR CALLBACK flareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-INT_PTR runFlareDialog(HWND owner, FilterParameters& parameters, const uint8_t* table, bool& created) {
+FlareDialogResult runFlareDialog(HWND owner, FilterParameters& parameters, const uint8_t* table) {
     FlareDialog d;
     d.parameters = &parameters;
     d.table = table;
-    const INT_PTR result = DialogBoxParamA(static_cast<HINSTANCE>(gModuleInstance), MAKEINTRESOURCEA(IDD_FLARE),
-                                           owner, flareDialogProc, reinterpret_cast<LPARAM>(&d));
-    created = d.created;
+    const INT_PTR ended = DialogBoxParamA(static_cast<HINSTANCE>(gModuleInstance), MAKEINTRESOURCEA(IDD_FLARE),
+                                          owner, flareDialogProc, reinterpret_cast<LPARAM>(&d));
+    FlareDialogResult result;
+    result.result = d.result;
+    if (ended == 1) {
+        result.outcome = FlareDialogOutcome::accepted;
+    } else if (d.opened) {
+        result.outcome = FlareDialogOutcome::cancelled;
+    }
     return result;
 }

@@ -1,10 +1,11 @@
-#include "flare_preview.h"
+#include "flare_preview_win32.h"
 
 #include <windowsx.h>
 
 #include "../../host/module_state.h"
 #include "../../resources/resource_ids.h"
-#include "coordinates_dialog.h"
+#include "../controls/window_class_win32.h"
+#include "coordinates_dialog_win32.h"
 #include "flare_preview_model.h"
 
 namespace {
@@ -82,14 +83,9 @@ LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 bool registerPreviewClass(HINSTANCE instance) {
-    WNDCLASSA existing;
-    if (GetClassInfoA(instance, kPreviewClass, &existing)) return true;
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = previewWindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kPreviewClass;
-    return RegisterClassA(&wc) != 0;
+    WindowClass preview = {kPreviewClass, previewWindowProc, CS_OWNDC};
+    preview.arrowCursor = false;  // no class cursor of its own
+    return registerWindowClass(instance, preview) != WindowClassRegistration::failed;
 }
 
 }  // namespace

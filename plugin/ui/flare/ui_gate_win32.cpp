@@ -5,8 +5,8 @@
 
 #include "../../host/module_state.h"
 #include "../../host/ui_gate.h"
-#include "about_box.h"
-#include "flare_dialog.h"
+#include "about_box_win32.h"
+#include "flare_dialog_win32.h"
 
 namespace {
 
@@ -16,13 +16,9 @@ HWND ownerOf(const PlatformData* platform) {
 
 }  // namespace
 
-FlareDialogOutcome showFlareDialog(FilterParameters& parameters, const uint8_t* table) {
-    if (!gFilterRecord) return FlareDialogOutcome::cannotShow;
-    bool created = false;
-    const INT_PTR result = runFlareDialog(ownerOf(gFilterRecord->platformData), parameters, table, created);
-    if (result == 1) return FlareDialogOutcome::accepted;
-    if (result == -1 && created) return FlareDialogOutcome::cancelled;
-    return FlareDialogOutcome::cannotShow;  // no dialog, or a control could not be made
+FlareDialogResult showFlareDialog(FilterParameters& parameters, const uint8_t* table) {
+    if (!gFilterRecord) return {};
+    return runFlareDialog(ownerOf(gFilterRecord->platformData), parameters, table);
 }
 
 void showAboutBox(const AboutRecord& about) { runAboutBox(ownerOf(about.platformData)); }

@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "../../model/flare_records.h"
-#include "../flare/lens_editor_seam.h"  // RunLensEditor, the way in from "Flare Style..."
+#include "../flare/lens_editor_seam_win32.h"  // RunLensEditor, the way in from "Flare Style..."
 
 struct ElementList;
 struct EditorPreview;

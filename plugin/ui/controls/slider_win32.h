@@ -50,7 +50,7 @@
 #include <string>
 
 #include "slider_values.h"
-#include "ui_messages.h"
+#include "ui_messages_win32.h"
 
 #define SLIDER_CLASS_NAME "WinSlider"
 
