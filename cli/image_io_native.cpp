@@ -47,8 +47,6 @@ bool readWholeImage(const std::string& path, std::string& bytes, std::string& er
 
 }  // namespace
 
-bool checkPictureSize(long width, long height, std::string& reason) { return checkPictureLimits(width, height, reason); }
-
 bool imageFormatSupported(ImageFormat) { return true; }
 
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error) {
@@ -200,7 +198,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     case ImageFormat::kAvif:
     case ImageFormat::kHeif:
     case ImageFormat::kJxl:
-        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut.cannotHold, reason);
+        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut, reason);
         break;
     case ImageFormat::kPng: {
         const std::vector<uint8_t> exif = exifBytes(out.exif);
