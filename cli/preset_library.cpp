@@ -51,19 +51,19 @@ PresetLibrary readPresetLibrary(const std::string& folder) {
         library.problems.push_back("cannot list the preset folder " + folder + ": " + error.message());
         return library;
     }
-    std::unique_ptr<Lens> lens(new Lens);
     for (const std::filesystem::path& file : files) {
         Preset preset;
         preset.file = file.string();
-        LensLabel label;
+        std::shared_ptr<Lens> lens(new Lens);
         std::string problem;
-        if (!loadLensForCommandLine(preset.file, *lens, problem, &label)) {
+        if (!loadLensForCommandLine(preset.file, *lens, problem, &preset.label)) {
             library.problems.push_back(problem);
             continue;
         }
-        preset.name = label.name.empty() ? file.stem().string() : label.name;
-        preset.description = label.description;
-        library.presets.push_back(preset);
+        preset.lens = std::move(lens);
+        preset.name = preset.label.name.empty() ? file.stem().string() : preset.label.name;
+        preset.description = preset.label.description;
+        library.presets.push_back(std::move(preset));
     }
     std::sort(library.presets.begin(), library.presets.end(),
               [](const Preset& a, const Preset& b) { return presetKey(a.name) < presetKey(b.name); });
@@ -79,6 +79,11 @@ PresetLibrary readInstalledPresetLibrary() {
     library.problems.push_back("no preset folder found (looked in " + looked +
                                "); reinstall beamforge, or name a lens file (.bmf or .json)");
     return library;
+}
+
+std::string presetLibraryProblem(const PresetLibrary& library) {
+    return library.problems.empty() ? "the preset folder " + library.folder + " holds no presets"
+                                    : library.problems.front();
 }
 
 std::string presetKey(const std::string& name) {
@@ -132,9 +137,7 @@ int loadLensArgument(const std::string& argument, Lens& lens, std::string& error
     const Preset* preset = findPreset(library, argument);
     if (!preset) {
         if (library.presets.empty()) {
-            error = "\"" + argument + "\" is neither a lens file nor a preset: " +
-                    (library.problems.empty() ? "the preset folder " + library.folder + " holds no presets"
-                                              : library.problems.front());
+            error = "\"" + argument + "\" is neither a lens file nor a preset: " + presetLibraryProblem(library);
         } else {
             error = "\"" + argument + "\" is neither a lens file nor a preset; did you mean " +
                     quotedChoice(closestPresetNames(library, argument, 3)) +
@@ -142,5 +145,7 @@ int loadLensArgument(const std::string& argument, Lens& lens, std::string& error
         }
         return kExitUsage;
     }
-    return loadLensForCommandLine(preset->file, lens, error, label) ? kExitOk : kExitBadInput;
+    lens = *preset->lens;
+    if (label) *label = preset->label;
+    return kExitOk;
 }
