@@ -14,35 +14,20 @@
 #include "tests/cli/image_fixtures.h"
 #include "tests/cli/lens_test_support.h"
 #include "tests/cli/photo_fixtures.h"
+#include "tests/cli/picture_checks.h"
 
 namespace {
 
 constexpr int kWidth = 96, kHeight = 64;
 const char* const kCenter = "30%,40%";
 
-Picture readBack(const std::string& path) {
-    ImageFile file;
-    std::string error;
-    EXPECT_TRUE(readImageFile(path, file, error)) << error;
-    return file.picture;
-}
-
-uint32_t sampleAt(const Picture& p, int x, int y, int c) {
-    const size_t i = (static_cast<size_t>(y) * p.width + x) * p.channels + c;
-    return p.bits == 16 ? p.samples16[i] : p.samples8[i];
-}
-
-// Where the test flare puts light (the same render onto black).
+// Where the test flare puts light.
 std::vector<bool> litPixels(const LensTestFolder& folder) {
-    const std::string black = folder.file("black.png"), light = folder.file("light.png");
-    EXPECT_TRUE(writePngFixture(black, makeFlatImage(kWidth, kHeight, 3, 8, 0), {}));
-    EXPECT_EQ(runBeamforge({"render", "--center", kCenter, black, light}).code, kExitOk);
-    const Picture p = readBack(light);
-    std::vector<bool> lit(static_cast<size_t>(kWidth) * kHeight);
+    const Picture light = renderLight(folder, kWidth, kHeight, kCenter);
+    std::vector<bool> pixels(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            lit[y * kWidth + x] = sampleAt(p, x, y, 0) || sampleAt(p, x, y, 1) || sampleAt(p, x, y, 2);
-    return lit;
+        for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = lit(light, x, y);
+    return pixels;
 }
 
 // A sample at `bits` bits (8, 10, 12 or 16) of a picture sample.
