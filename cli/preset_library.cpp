@@ -8,6 +8,7 @@
 
 #include "exit_codes.h"
 #include "lens_io.h"
+#include "listed_text.h"
 #include "preset_folder.h"
 
 namespace {
@@ -25,16 +26,6 @@ size_t editDistance(const std::string& a, const std::string& b) {
         }
     }
     return row[b.size()];
-}
-
-// "A", "B" or "C"
-std::string quotedChoice(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-        text += "\"" + names[i] + "\"";
-    }
-    return text;
 }
 
 }  // namespace
@@ -140,7 +131,7 @@ int loadLensArgument(const std::string& argument, Lens& lens, std::string& error
             error = "\"" + argument + "\" is neither a lens file nor a preset: " + presetLibraryProblem(library);
         } else {
             error = "\"" + argument + "\" is neither a lens file nor a preset; did you mean " +
-                    quotedChoice(closestPresetNames(library, argument, 3)) +
+                    listedText(closestPresetNames(library, argument, 3), "\"", " or ") +
                     "? (beamforge lens list shows them all; a lens file needs its .bmf or .json extension)";
         }
         return kExitUsage;
