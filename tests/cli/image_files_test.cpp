@@ -21,7 +21,7 @@
 #include "tests/cli/command_runner.h"
 #include "tests/cli/image_fixtures.h"
 #include "tests/cli/lens_test_support.h"
-#include "tests/cli/picture_checks.h"
+#include "tests/cli/image_test_support.h"
 
 namespace {
 
@@ -96,10 +96,7 @@ TEST(ImageFilesTest, RoundTripsKeepUnlitPixelsAndPutTheFlareAtTheCentre) {
         const CommandResult run = runBeamforge({"render", "--center", kCenter, input, output});
         ASSERT_EQ(run.code, kExitOk) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, trip.outChannels);
-        EXPECT_EQ(after.bits, trip.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, trip.outChannels, trip.outBits));
         EXPECT_EQ(before.bits, trip.bits);
         int wrong = 0, darker = 0;
         double lossyError = 0;  // JPEG output: mean difference of unlit samples
@@ -349,13 +346,8 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     writeBytes(folder.file("claims.jpg"), claimsJpeg);
     ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        const char* says;
-    };
     const std::string out = folder.file("out");
-    const Case cases[] = {
+    expectRefusedRunsWriteNothing(folder, {
         {{"render", good, out + ".gif"}, kExitUsage, ".png, .jpg, .jpeg, .tif, .tiff, .bmp"},
         {{"render", good, out}, kExitUsage, "unknown image type"},
         {{"render", "--quality", "0", good, out + ".jpg"}, kExitUsage, "--quality"},
@@ -377,15 +369,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", folder.file(""), out + ".png"}, kExitBadInput, "it is a folder"},
-    };
-    const std::vector<std::string> before = folder.entries();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[c.args.size() - 2] + " -> " + c.args.back());
-        const CommandResult run = runBeamforge(c.args);
-        EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
-    }
+    });
 }
 
 TEST(ImageFilesTest, MessagesSayWhatHappened) {

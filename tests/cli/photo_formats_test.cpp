@@ -14,7 +14,7 @@
 #include "tests/cli/image_fixtures.h"
 #include "tests/cli/lens_test_support.h"
 #include "tests/cli/photo_fixtures.h"
-#include "tests/cli/picture_checks.h"
+#include "tests/cli/image_test_support.h"
 
 namespace {
 
@@ -110,10 +110,7 @@ TEST(PhotoFormatsTest, FilesTheLibrariesWriteAreReadAtTheirDepth) {
         const CommandResult run = runBeamforge({"render", "--center", kCenter, input, output});
         ASSERT_EQ(run.code, kExitOk) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, c.outChannels);
-        EXPECT_EQ(after.bits, c.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, c.outChannels, c.outBits));
         const Difference d = compareUnlit(fixture, c.depth, after, c.depth, lit);
         if (c.lossless) EXPECT_EQ(d.wrong, 0) << "samples changed where no light falls";
         else EXPECT_LT(d.mean, (1 << (c.depth - 8)) * 12.0) << "far from the picture stored";
@@ -159,10 +156,7 @@ TEST(PhotoFormatsTest, WrittenFilesReadBackWithTheirDepthAndAlpha) {
         ASSERT_EQ(run.code, kExitOk) << run.err;
         EXPECT_EQ(run.err.find("16-bit samples") != std::string::npos, c.namesDepth) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, c.outChannels);
-        EXPECT_EQ(after.bits, c.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, c.outChannels, c.outBits));
         const Difference d = compareUnlit(fixture, c.bits, after, c.comparedBits, lit);
         if (c.exact) EXPECT_EQ(d.wrong, 0) << "samples changed where no light falls";
         else EXPECT_LT(d.mean, (1 << (c.comparedBits - 8)) * 12.0) << "far from its input";
@@ -322,13 +316,8 @@ TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
     const std::string good = folder.file("good.png");
     ASSERT_TRUE(writePngFixture(good, image, {}));
     std::filesystem::create_directory(folder.file("empty"));
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        const char* says;
-    };
     const std::string out = folder.file("out");
-    std::vector<Case> cases = {
+    std::vector<RefusedRun> cases = {
         {{"render", good, "-"}, kExitUsage, "--format"},
         {{"render", "--format", "gif", good, "-"}, kExitUsage, "webp"},
         {{"render", "--format", "webp", good, out + ".png"}, kExitUsage, "--format"},
@@ -336,15 +325,7 @@ TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
         {{"render", "--output-dir", folder.file("flared"), folder.file("empty")}, kExitBadInput, "no image file"},
     };
     for (const Damaged& d : damaged) cases.push_back({{"render", folder.file(d.name), out + ".png"}, kExitBadInput, d.says});
-    const std::vector<std::string> before = folder.entries();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[c.args.size() - 2] + " -> " + c.args.back());
-        const CommandResult run = runBeamforge(c.args);
-        EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
-    }
+    expectRefusedRunsWriteNothing(folder, cases);
 }
 
 TEST(PhotoFormatsTest, FoldersGivenToABatchKeepTheirTree) {

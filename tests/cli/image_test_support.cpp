@@ -1,4 +1,4 @@
-#include "tests/cli/picture_checks.h"
+#include "tests/cli/image_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,13 @@ Picture readBack(const std::string& path) {
     std::string error;
     EXPECT_TRUE(readImageFile(path, file, error)) << error;
     return file.picture;
+}
+
+void checkPictureShape(const Picture& p, int width, int height, int channels, int bits) {
+    ASSERT_EQ(p.width, width);
+    ASSERT_EQ(p.height, height);
+    EXPECT_EQ(p.channels, channels);
+    EXPECT_EQ(p.bits, bits);
 }
 
 uint32_t sampleAt(const Picture& p, int x, int y, int c) {
@@ -28,4 +35,16 @@ Picture renderLight(const LensTestFolder& folder, int width, int height, const c
 
 bool lit(const Picture& light, int x, int y) {
     return sampleAt(light, x, y, 0) || sampleAt(light, x, y, 1) || sampleAt(light, x, y, 2);
+}
+
+void expectRefusedRunsWriteNothing(const LensTestFolder& folder, const std::vector<RefusedRun>& runs) {
+    const std::vector<std::string> before = folder.entries();
+    for (const RefusedRun& r : runs) {
+        SCOPED_TRACE(r.args[r.args.size() - 2] + " -> " + r.args.back());
+        const CommandResult run = runBeamforge(r.args);
+        EXPECT_EQ(run.code, r.code) << run.err;
+        EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
+    }
 }
