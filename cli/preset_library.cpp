@@ -119,7 +119,7 @@ bool namesLensFile(const std::string& argument) {
 int loadLensArgument(const std::string& argument, Lens& lens, std::string& error, LensLabel* label) {
     if (namesLensFile(argument)) {
         if (lensFileKindOf(argument) == LensFileKind::kUnknown) {
-            error = argument + ": unknown lens file type; name it .bmf (preset file) or .json";
+            error = unknownLensKindMessage(argument);
             return kExitUsage;
         }
         return loadLensForCommandLine(argument, lens, error, label) ? kExitOk : kExitBadInput;

@@ -284,7 +284,7 @@ int runRender(const RenderArguments& args) {
     if (!args.element.empty() && !args.lens.empty())
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
     if (!args.lens.empty() && namesLensFile(args.lens) && lensFileKindOf(args.lens) == LensFileKind::kUnknown)
-        return fail(kExitUsage, args.lens + ": unknown lens file type; name it .bmf (preset file) or .json");
+        return fail(kExitUsage, unknownLensKindMessage(args.lens));
     if (args.maxPixels < 1 || args.maxPixels > kMostPicturePixels)
         return fail(kExitUsage, "--max-pixels must be 1 to " + std::to_string(kMostPicturePixels) + " (32767 x 32767)");
     setMaxPicturePixels(args.maxPixels);
