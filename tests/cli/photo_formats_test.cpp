@@ -311,7 +311,6 @@ TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
         ASSERT_TRUE(writePhotoFixture(whole, image, 8, true));
         const std::vector<uint8_t> bytes = readBytes(whole);
         writeBytes(folder.file(d.name), std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
-        std::filesystem::remove(whole);
     }
     const std::string good = folder.file("good.png");
     ASSERT_TRUE(writePngFixture(good, image, {}));
@@ -324,7 +323,13 @@ TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
         {{"render", "--recursive", good, out + ".png"}, kExitUsage, "--output-dir"},
         {{"render", "--output-dir", folder.file("flared"), folder.file("empty")}, kExitBadInput, "no image file"},
     };
-    for (const Damaged& d : damaged) cases.push_back({{"render", folder.file(d.name), out + ".png"}, kExitBadInput, d.says});
+    for (const Damaged& d : damaged) {
+        cases.push_back({{"render", folder.file(d.name), out + ".png"}, kExitBadInput, d.says});
+        // The codecs' module keeps to the command's picture size limit.
+        const std::string whole = folder.file(std::string("whole") + std::filesystem::path(d.name).extension().string());
+        cases.push_back({{"render", "--max-pixels", "1000", whole, out + ".png"}, kExitBadInput,
+                         "more than the 1000 pixels --max-pixels allows"});
+    }
     expectRefusedRunsWriteNothing(folder, cases);
 }
 
