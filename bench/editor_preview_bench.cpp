@@ -16,17 +16,9 @@
 #include "../plugin/model/element_types.h"
 #include "../plugin/ui/editor/editor_preview_state.h"
 #include "../plugin/ui/editor/parameter_panel_table.h"
+#include "tests/support/preview_setup.h"
 
 namespace {
-
-const uint8_t* screenTable() {
-    static std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(kScreenTableSize);
-        buildScreenTable(t.data());
-        return t;
-    }();
-    return table.data();
-}
 
 // The panel's largest value for a field, where the type's panel shows it.
 void setPanelExtremes(FlareElement& e) {
@@ -47,7 +39,7 @@ void setPanelExtremes(FlareElement& e) {
 
 void runPreview(benchmark::State& state, const Lens& lens, int threads) {
     EditorPreviewState preview = {};
-    if (createPreviewPicture(preview) != 0 || createPreviewContext(preview, screenTable()) != 0) {
+    if (!preview_setup::openEditorPreview(preview)) {
         state.SkipWithError("cannot allocate the preview");
         return;
     }
@@ -69,16 +61,11 @@ Lens oneElementLens(int16_t type, bool extremes) {
 }
 
 void BM_PreviewDefaultLens(benchmark::State& state) {
-    Lens lens;
-    std::memset(&lens, 0, sizeof lens);
-    setDefaultLens(lens);
-    runPreview(state, lens, static_cast<int>(state.range(0)));
+    runPreview(state, preview_setup::defaultLens(), static_cast<int>(state.range(0)));
 }
 
 void BM_PreviewHundredElements(benchmark::State& state) {
-    Lens three;
-    std::memset(&three, 0, sizeof three);
-    setDefaultLens(three);
+    const Lens three = preview_setup::defaultLens();
     Lens lens;
     std::memset(&lens, 0, sizeof lens);
     for (lens.count = 0; lens.count < kMaxLensElements; ++lens.count)

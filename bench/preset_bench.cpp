@@ -60,23 +60,20 @@ double defaultLensSeconds() {
 
 // Best against best: the fastest of three runs of each, so a moment of
 // load on a shared machine does not make a preset look slow.
-void presetRun(benchmark::State& state, std::shared_ptr<Lens> lens) {
+void presetRun(benchmark::State& state, std::shared_ptr<const Lens> lens) {
     double best = 1e30;
     for (auto _ : state) best = std::min(best, runSeconds(lens.get(), 1));
     state.counters["vs_default"] = best / defaultLensSeconds();
 }
 
 bool registerPresets() {
-    benchmark::RegisterBenchmark("BM_Preset4000x3000/Default lens", presetRun, std::shared_ptr<Lens>())
+    benchmark::RegisterBenchmark("BM_Preset4000x3000/Default lens", presetRun, std::shared_ptr<const Lens>())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
     const PresetLibrary library = readPresetLibrary(BEAMFORGE_PRESET_SOURCE_DIR);
     for (const Preset& preset : library.presets) {
-        std::shared_ptr<Lens> lens(new Lens);
-        std::string error;
-        if (!loadLensForCommandLine(preset.file, *lens, error)) continue;
-        benchmark::RegisterBenchmark(("BM_Preset4000x3000/" + preset.name).c_str(), presetRun, lens)
+        benchmark::RegisterBenchmark(("BM_Preset4000x3000/" + preset.name).c_str(), presetRun, preset.lens)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->UseRealTime();

@@ -86,19 +86,14 @@ std::vector<GalleryTile> elementTiles() {
 // a photo would hold it.
 bool presetTiles(std::vector<GalleryTile>& tiles, std::string& error) {
     const PresetLibrary library = readInstalledPresetLibrary();
-    if (!library.problems.empty()) {
-        error = library.problems.front();
-        return false;
-    }
-    if (library.presets.empty()) {
-        error = "the preset folder " + library.folder + " holds no presets";
+    if (!library.problems.empty() || library.presets.empty()) {
+        error = presetLibraryProblem(library);
         return false;
     }
     for (const Preset& preset : library.presets) {
         GalleryTile tile;
         tile.caption = preset.name;
-        tile.lens = std::make_shared<Lens>();
-        if (!loadLensForCommandLine(preset.file, *tile.lens, error)) return false;
+        tile.lens = std::make_shared<Lens>(*preset.lens);
         tile.centre = {0.3f, 0.3f};
         tile.backdrop = true;
         tiles.push_back(tile);

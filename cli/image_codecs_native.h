@@ -60,6 +60,3 @@ bool encodeTiff(const Picture& picture, const std::vector<Picture>& laterPages, 
                 std::string& out, std::string& reason);
 bool encodeBmp(const Picture& picture, const Resolution& resolution, const std::vector<uint8_t>& icc,
                std::string& out, std::string& reason);
-
-// Checks the size a decoder found before it allocates the pixels.
-bool checkPictureSize(long width, long height, std::string& reason);

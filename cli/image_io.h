@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image_format.h"
+#include "left_out.h"
 #include "picture.h"
 
 // What a file carries beside its pixels, kept in the build's own form.
@@ -38,20 +39,6 @@ bool imageFormatSupported(ImageFormat format);
 // Reads and decodes a whole file; the format is told by its first bytes.
 // On failure `error` says what failed and what to do.
 bool readImageFile(const std::string& path, ImageFile& file, std::string& error);
-
-// What of the input an output goes without, for one line on stderr.
-struct LeftOut {
-    // Short names of what the output's format has no place for ("the
-    // IPTC data", "16-bit samples (narrowed to 8 bits)").
-    std::vector<std::string> cannotHold;
-    // What is left out for a fault of its own, and why ({"the colour
-    // profile", "it is damaged: ..."}).
-    struct Dropped {
-        std::string what, why;
-    };
-    std::vector<Dropped> dropped;
-    bool empty() const { return cannotHold.empty() && dropped.empty(); }
-};
 
 // Encodes the picture, with the metadata the format can hold and the
 // orientation reset to 1, into `bytes`; `leftOut` names what is not carried.

@@ -11,6 +11,7 @@
 #include "image_io.h"
 #include "image_metadata_native.h"
 #include "input_file.h"
+#include "listed_text.h"
 #include "photo_formats_native.h"
 #include "standard_streams.h"
 
@@ -46,8 +47,6 @@ bool readWholeImage(const std::string& path, std::string& bytes, std::string& er
 }
 
 }  // namespace
-
-bool checkPictureSize(long width, long height, std::string& reason) { return checkPictureLimits(width, height, reason); }
 
 bool imageFormatSupported(ImageFormat) { return true; }
 
@@ -105,16 +104,6 @@ std::string profileColourSpace(const std::vector<uint8_t>& icc) {
     for (char c : space)
         if (c != ' ') shown += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
     return shown.empty() ? "other" : shown;
-}
-
-// 'Title', 'Warning' and 'Source'
-std::string listedInQuotes(const std::vector<std::string>& items) {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
-        text += "'" + items[i] + "'";
-    }
-    return text;
 }
 
 // Luma samples per chroma sample across and down for a JPEG output.
@@ -186,7 +175,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
             noPlace = moveTextIntoXmp(out, format == ImageFormat::kJpeg);
         }
         if (!noPlace.empty())
-            leftOut.cannotHold.push_back(std::string(noPlace.size() == 1 ? "the text " : "the texts ") + listedInQuotes(noPlace));
+            leftOut.cannotHold.push_back(std::string(noPlace.size() == 1 ? "the text " : "the texts ") + listedText(noPlace, "'"));
     }
     const size_t laterPages = settings.laterPages ? settings.laterPages->size() : 0;
     if (laterPages > 0 && format != ImageFormat::kTiff)
@@ -200,7 +189,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
     case ImageFormat::kAvif:
     case ImageFormat::kHeif:
     case ImageFormat::kJxl:
-        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut.cannotHold, reason);
+        ok = encodePhotoFile(format, *picture, metadata ? &out : nullptr, settings, bytes, leftOut, reason);
         break;
     case ImageFormat::kPng: {
         const std::vector<uint8_t> exif = exifBytes(out.exif);

@@ -42,7 +42,7 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
     // Gray and gray-alpha come in as RGB and RGBA: the flare is in colour.
     const int planes = (channels == 2 || channels == 4) ? 4 : 3;
     std::string reason;
-    if (!checkPictureLimits(width, height, reason)) {
+    if (!checkPictureSize(width, height, reason)) {
         error = "cannot read image " + path + ": " + reason;
         return false;
     }

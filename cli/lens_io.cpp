@@ -23,10 +23,6 @@ bool endsWithNoCase(const std::string& text, const std::string& suffix) {
     return true;
 }
 
-std::string unknownKindMessage(const std::string& path) {
-    return path + ": unknown lens file type; name it .bmf (preset file) or .json";
-}
-
 // The Lens Editor's wording for a file that was read but is not a preset
 // this version takes.
 std::string presetReadMessage(const std::string& path, int32_t code) {
@@ -51,6 +47,10 @@ void prepareEmptyLens(Lens& lens) {
 }
 
 }  // namespace
+
+std::string unknownLensKindMessage(const std::string& path) {
+    return path + ": unknown lens file type; name it .bmf (preset file) or .json";
+}
 
 LensFileKind lensFileKindOf(const std::string& path) {
     if (endsWithNoCase(path, ".bmf")) return LensFileKind::kPreset;
@@ -85,7 +85,7 @@ bool loadLensForCommandLine(const std::string& path, Lens& lens, std::string& er
         break;
     }
     case LensFileKind::kUnknown:
-        error = unknownKindMessage(path);
+        error = unknownLensKindMessage(path);
         return false;
     }
     lens = *loaded;
@@ -109,7 +109,7 @@ bool saveLensForCommandLine(const std::string& path, const Lens& lens, std::stri
         break;
     }
     case LensFileKind::kJson: bytes = lensToJson(lens, label); break;
-    case LensFileKind::kUnknown: error = unknownKindMessage(path); return false;
+    case LensFileKind::kUnknown: error = unknownLensKindMessage(path); return false;
     }
     return replaceFileContent(path, bytes, error);
 }

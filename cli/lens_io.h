@@ -12,6 +12,9 @@ enum class LensFileKind { kPreset, kJson, kUnknown };
 // .bmf or .json, in any letter case.
 LensFileKind lensFileKindOf(const std::string& path);
 
+// What to say of a lens file name of neither kind.
+std::string unknownLensKindMessage(const std::string& path);
+
 // Reads a lens from a .bmf or .json file (by extension) into `lens`; on
 // failure `lens` is unchanged and `error` says what went wrong. A JSON
 // file's name and description go to `label` (a preset file has none).

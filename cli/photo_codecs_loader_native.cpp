@@ -6,7 +6,7 @@
 #include <climits>
 #include <mutex>
 
-#include "image_codecs_native.h"
+#include "picture.h"
 #include "photo_codecs/photo_codecs.h"
 
 namespace {
@@ -36,7 +36,7 @@ const PhotoCodecTable* photoCodecs(std::string& reason) {
             return;
         }
         const auto entry = reinterpret_cast<PhotoCodecEntry>(dlsym(module, kPhotoCodecEntryName));
-        const PhotoCodecTable* found = entry ? entry(checkPictureSize) : nullptr;
+        const PhotoCodecTable* found = entry ? entry(maxPicturePixels) : nullptr;
         if (!found || found->version != kPhotoCodecTableVersion) {
             failure = path + " is not the codec module of this beamforge; rebuild it with the command";
             return;

@@ -71,8 +71,7 @@ bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& fi
 }
 
 bool encodePhotoFile(ImageFormat format, const Picture& picture, const ImageMetadata* metadata,
-                     const EncodeSettings& settings, std::string& bytes, std::vector<std::string>& leftOut,
-                     std::string& reason) {
+                     const EncodeSettings& settings, std::string& bytes, LeftOut& leftOut, std::string& reason) {
     const PhotoCodecTable* codecs = photoCodecs(reason);
     if (!codecs) return false;
     EmbeddedMetadata parts;
@@ -81,7 +80,7 @@ bool encodePhotoFile(ImageFormat format, const Picture& picture, const ImageMeta
         parts.exif = exifBytes(metadata->exif);
         parts.xmp = xmpPacket(metadata->xmp);
         if (!metadata->iptc.empty())
-            leftOut.push_back("the IPTC data");
+            leftOut.cannotHold.push_back("the IPTC data");
     }
     PhotoEncodeOptions options;
     options.quality = settings.jpegQuality;

@@ -18,8 +18,7 @@ bool decodePhotoFile(ImageFormat format, const std::string& bytes, ImageFile& fi
                      int threads = 0);
 
 // Encodes an upright picture with the metadata of `metadata` (as
-// metadataForOutput made it; may be null). Names in `leftOut` what the
-// format cannot carry.
+// metadataForOutput made it; may be null). Names in `leftOut.cannotHold`
+// what the format cannot carry.
 bool encodePhotoFile(ImageFormat format, const Picture& picture, const ImageMetadata* metadata,
-                     const EncodeSettings& settings, std::string& bytes, std::vector<std::string>& leftOut,
-                     std::string& reason);
+                     const EncodeSettings& settings, std::string& bytes, LeftOut& leftOut, std::string& reason);

@@ -5,21 +5,25 @@
 namespace {
 
 long long gMaxPicturePixels = kDefaultMaxPicturePixels;
+PixelLimitSource gLimitSource = nullptr;  // null: this copy's own limit
 
 }  // namespace
 
 void setMaxPicturePixels(long long pixels) { gMaxPicturePixels = pixels; }
 
-long long maxPicturePixels() { return gMaxPicturePixels; }
+long long maxPicturePixels() { return gLimitSource ? gLimitSource() : gMaxPicturePixels; }
 
-bool checkPictureLimits(long width, long height, std::string& reason) {
+void followPixelLimitOf(PixelLimitSource source) { gLimitSource = source; }
+
+bool checkPictureSize(long width, long height, std::string& reason) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
         reason = "it is " + size + "; from 1 to 32767 on each side can be filtered";
         return false;
     }
-    if (static_cast<long long>(width) * height <= gMaxPicturePixels) return true;
-    reason = "it is " + size + ", more than the " + std::to_string(gMaxPicturePixels) +
+    const long long limit = maxPicturePixels();
+    if (static_cast<long long>(width) * height <= limit) return true;
+    reason = "it is " + size + ", more than the " + std::to_string(limit) +
              " pixels --max-pixels allows; if the picture is meant to be this large, raise the limit with "
              "--max-pixels N";
     return false;

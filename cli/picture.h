@@ -32,10 +32,17 @@ constexpr long long kMostPicturePixels = static_cast<long long>(kMaxPictureSide)
 void setMaxPicturePixels(long long pixels);  // 1 to kMostPicturePixels
 long long maxPicturePixels();
 
+// The photo codec module builds this file too; it follows the command's
+// limit through the command's own maxPicturePixels, handed to it on loading,
+// so that every format keeps to the one --max-pixels.
+using PixelLimitSource = long long (*)();
+void followPixelLimitOf(PixelLimitSource source);
+
 // Whether a picture of this size may be decoded: 1 to 32767 on each side
 // and no more pixels than the limit. `reason` says why not, and how to
-// raise the limit when that is the cause.
-bool checkPictureLimits(long width, long height, std::string& reason);
+// raise the limit when that is the cause. Every decoder calls it with the
+// size its header states, before it allocates the pixels.
+bool checkPictureSize(long width, long height, std::string& reason);
 
 // An 8-bit picture as the host's image, and back (the pixels are moved).
 HostImage hostImageOf(Picture& picture);

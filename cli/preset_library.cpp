@@ -8,6 +8,7 @@
 
 #include "exit_codes.h"
 #include "lens_io.h"
+#include "listed_text.h"
 #include "preset_folder.h"
 
 namespace {
@@ -27,16 +28,6 @@ size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// "A", "B" or "C"
-std::string quotedChoice(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-        text += "\"" + names[i] + "\"";
-    }
-    return text;
-}
-
 }  // namespace
 
 PresetLibrary readPresetLibrary(const std::string& folder) {
@@ -51,19 +42,19 @@ PresetLibrary readPresetLibrary(const std::string& folder) {
         library.problems.push_back("cannot list the preset folder " + folder + ": " + error.message());
         return library;
     }
-    std::unique_ptr<Lens> lens(new Lens);
     for (const std::filesystem::path& file : files) {
         Preset preset;
         preset.file = file.string();
-        LensLabel label;
+        std::shared_ptr<Lens> lens(new Lens);
         std::string problem;
-        if (!loadLensForCommandLine(preset.file, *lens, problem, &label)) {
+        if (!loadLensForCommandLine(preset.file, *lens, problem, &preset.label)) {
             library.problems.push_back(problem);
             continue;
         }
-        preset.name = label.name.empty() ? file.stem().string() : label.name;
-        preset.description = label.description;
-        library.presets.push_back(preset);
+        preset.lens = std::move(lens);
+        preset.name = preset.label.name.empty() ? file.stem().string() : preset.label.name;
+        preset.description = preset.label.description;
+        library.presets.push_back(std::move(preset));
     }
     std::sort(library.presets.begin(), library.presets.end(),
               [](const Preset& a, const Preset& b) { return presetKey(a.name) < presetKey(b.name); });
@@ -79,6 +70,11 @@ PresetLibrary readInstalledPresetLibrary() {
     library.problems.push_back("no preset folder found (looked in " + looked +
                                "); reinstall beamforge, or name a lens file (.bmf or .json)");
     return library;
+}
+
+std::string presetLibraryProblem(const PresetLibrary& library) {
+    return library.problems.empty() ? "the preset folder " + library.folder + " holds no presets"
+                                    : library.problems.front();
 }
 
 std::string presetKey(const std::string& name) {
@@ -123,7 +119,7 @@ bool namesLensFile(const std::string& argument) {
 int loadLensArgument(const std::string& argument, Lens& lens, std::string& error, LensLabel* label) {
     if (namesLensFile(argument)) {
         if (lensFileKindOf(argument) == LensFileKind::kUnknown) {
-            error = argument + ": unknown lens file type; name it .bmf (preset file) or .json";
+            error = unknownLensKindMessage(argument);
             return kExitUsage;
         }
         return loadLensForCommandLine(argument, lens, error, label) ? kExitOk : kExitBadInput;
@@ -132,15 +128,15 @@ int loadLensArgument(const std::string& argument, Lens& lens, std::string& error
     const Preset* preset = findPreset(library, argument);
     if (!preset) {
         if (library.presets.empty()) {
-            error = "\"" + argument + "\" is neither a lens file nor a preset: " +
-                    (library.problems.empty() ? "the preset folder " + library.folder + " holds no presets"
-                                              : library.problems.front());
+            error = "\"" + argument + "\" is neither a lens file nor a preset: " + presetLibraryProblem(library);
         } else {
             error = "\"" + argument + "\" is neither a lens file nor a preset; did you mean " +
-                    quotedChoice(closestPresetNames(library, argument, 3)) +
+                    listedText(closestPresetNames(library, argument, 3), "\"", " or ") +
                     "? (beamforge lens list shows them all; a lens file needs its .bmf or .json extension)";
         }
         return kExitUsage;
     }
-    return loadLensForCommandLine(preset->file, lens, error, label) ? kExitOk : kExitBadInput;
+    lens = *preset->lens;
+    if (label) *label = preset->label;
+    return kExitOk;
 }

@@ -3,6 +3,7 @@
 // form of each beside it for the Lens Editor's Load... command.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 struct Preset {
     std::string name, description;
     std::string file;  // its JSON file
+    // The lens and label as read from the file, once, for whoever uses the
+    // preset (the label's name may be empty where `name` is the file's).
+    std::shared_ptr<const Lens> lens;
+    LensLabel label;
 };
 
 struct PresetLibrary {
@@ -20,14 +25,18 @@ struct PresetLibrary {
     std::vector<std::string> problems;  // files that could not be read, and why
 };
 
-// Reads the name and description of every .json file in `folder`. A file
-// that cannot be read is named in `problems` and left out; a preset without
-// a name is listed under its file name.
+// Reads every .json file in `folder`. A file that cannot be read is named
+// in `problems` and left out; a preset without a name is listed under its
+// file name.
 PresetLibrary readPresetLibrary(const std::string& folder);
 
 // The library of the preset folder this program finds (preset_folder.h);
 // an empty library with a problem saying where it looked when there is none.
 PresetLibrary readInstalledPresetLibrary();
+
+// Why a library that holds no presets (or has problems) has none to give:
+// its first problem, or that its folder is empty.
+std::string presetLibraryProblem(const PresetLibrary& library);
 
 // A name reduced to its lower-case letters and digits, the form names are
 // matched in: "Midday Sun", "midday-sun" and "MIDDAY_SUN" are one name.

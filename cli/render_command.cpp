@@ -13,6 +13,7 @@
 #include "frame_centres.h"
 #include "image_format.h"
 #include "lens_io.h"
+#include "output_clashes.h"
 #include "parallel_jobs.h"
 #include "preset_library.h"
 #include "render_job.h"
@@ -158,9 +159,7 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     };
     // No output may replace any input of the batch (or the lens file),
     // whichever input it is written for, and no two inputs write one file.
-    std::set<std::string> inputIdentities;
-    for (const std::string& input : args.files) inputIdentities.insert(fileIdentity(input));
-    const std::string lensIdentity = args.lens.empty() ? std::string() : fileIdentity(args.lens);
+    const ReadFiles read = readFilesOf(args.files, args.lens);
     std::vector<Item> items;
     std::set<std::string> outputs;
     std::vector<BatchInput> inputs;
@@ -184,12 +183,12 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
             item.problem = input.path + " is a folder, not an image; name the images in it";
         } else if (!outputFormatOf(item.output, std::string(), item.format, problem)) {
             item.problem = input.path + ": " + problem + " (or choose one with --format)";
-        } else if (output == fileIdentity(input.path)) {
-            item.problem = input.path + ": the output would replace this input; choose another --output-dir";
-        } else if (inputIdentities.count(output) || output == lensIdentity) {
-            item.problem = input.path + ": its output " + item.output + " is " +
-                           (output == lensIdentity ? "the lens file" : "another input of this batch") +
-                           ", which is never replaced; choose another --output-dir";
+        } else if (const Clash clash = outputClash(output, fileIdentity(input.path), read); clash != Clash::kNone) {
+            item.problem = clash == Clash::kOwnInput
+                               ? input.path + ": the output would replace this input; choose another --output-dir"
+                               : input.path + ": its output " + item.output + " is " +
+                                     (clash == Clash::kLensFile ? "the lens file" : "another input of this batch") +
+                                     ", which is never replaced; choose another --output-dir";
         } else if (!outputs.insert(output).second) {
             item.problem = input.path + ": another input is written to " + item.output + " already; rename one of them";
         }
@@ -255,12 +254,13 @@ bool checkSingleFileNames(const RenderArguments& args, std::string& error) {
                 output + " OUTPUT; to draw on the backdrop, name an output that does not exist yet";
         return false;
     }
-    if (args.files.size() == 2 && args.files[0] != "-" && sameFile(args.files[0], output)) {
-        error = output + ": the output would replace the input " + args.files[0] + "; name another output";
-        return false;
-    }
-    if (!args.lens.empty() && sameFile(args.lens, output)) {
-        error = output + ": the output would replace the lens file " + args.lens + "; name another output";
+    const bool fromFile = args.files.size() == 2 && args.files[0] != "-";
+    const ReadFiles read = readFilesOf(fromFile ? std::vector<std::string>{args.files[0]} : std::vector<std::string>(), args.lens);
+    const Clash clash = outputClash(fileIdentity(output), fromFile ? fileIdentity(args.files[0]) : std::string(), read);
+    if (clash != Clash::kNone) {
+        error = output + ": the output would replace " +
+                (clash == Clash::kLensFile ? "the lens file " + args.lens : "the input " + args.files[0]) +
+                "; name another output";
         return false;
     }
     if (args.settingsOut.empty()) return true;
@@ -285,7 +285,7 @@ int runRender(const RenderArguments& args) {
     if (!args.element.empty() && !args.lens.empty())
         return fail(kExitUsage, "--element and --lens both choose the lens; give one of them");
     if (!args.lens.empty() && namesLensFile(args.lens) && lensFileKindOf(args.lens) == LensFileKind::kUnknown)
-        return fail(kExitUsage, args.lens + ": unknown lens file type; name it .bmf (preset file) or .json");
+        return fail(kExitUsage, unknownLensKindMessage(args.lens));
     if (args.maxPixels < 1 || args.maxPixels > kMostPicturePixels)
         return fail(kExitUsage, "--max-pixels must be 1 to " + std::to_string(kMostPicturePixels) + " (32767 x 32767)");
     setMaxPicturePixels(args.maxPixels);

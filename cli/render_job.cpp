@@ -7,6 +7,7 @@
 #include "../pluginhost/plugin_module.h"
 #include "backdrop.h"
 #include "exit_codes.h"
+#include "listed_text.h"
 #include "orientation.h"
 #include "parallel_jobs.h"
 #include "progress_bar.h"
@@ -25,16 +26,6 @@ struct PixelPoint {
     double x = 0, y = 0;
 };
 
-// "a, b and c"
-std::string listed(const std::vector<std::string>& items) {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
-        text += items[i];
-    }
-    return text;
-}
-
 // "OUT: PNG cannot hold the IPTC data of IN; written without it", then
 // what was left out for a fault of its own: "..., and without the colour
 // profile (it is damaged: ...)".
@@ -45,7 +36,7 @@ std::string leftOutLine(const std::string& output, const char* format, const std
         const std::string& first = leftOut.cannotHold.front();
         const bool plural = leftOut.cannotHold.size() > 1 || first.rfind("the texts ", 0) == 0 ||
                             first.rfind("16-bit samples", 0) == 0 || first.rfind("pages ", 0) == 0;
-        line += std::string(format) + " cannot hold " + listed(leftOut.cannotHold) + " of " + input +
+        line += std::string(format) + " cannot hold " + listedText(leftOut.cannotHold) + " of " + input +
                 "; written without " + (plural ? "them" : "it");
     }
     for (size_t i = 0; i < leftOut.dropped.size(); ++i) {

@@ -13,6 +13,14 @@
 
 namespace {
 
+bool isTerminal(FILE* stream) {
+#if defined(_WIN32)
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
 void binaryMode(FILE* stream) {
 #if defined(_WIN32)
     _setmode(_fileno(stream), _O_BINARY);
@@ -53,18 +61,6 @@ bool writeStandardOutput(const std::string& bytes, std::string& error) {
     return ok;
 }
 
-bool standardOutputIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return isatty(fileno(stdout)) != 0;
-#endif
-}
+bool standardOutputIsTerminal() { return isTerminal(stdout); }
 
-bool standardInputIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(fileno(stdin)) != 0;
-#endif
-}
+bool standardInputIsTerminal() { return isTerminal(stdin); }

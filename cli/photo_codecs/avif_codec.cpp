@@ -6,23 +6,12 @@
 #include <avif/avif.h>
 
 #include <algorithm>
-#include <memory>
 #include <thread>
 
-#include "../image_codecs_native.h"
+#include "owned.h"
 #include "photo_codecs.h"
 
 namespace {
-
-struct DecoderDeleter {
-    void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
-};
-struct EncoderDeleter {
-    void operator()(avifEncoder* e) const { avifEncoderDestroy(e); }
-};
-struct ImageDeleter {
-    void operator()(avifImage* i) const { avifImageDestroy(i); }
-};
 
 int threadCount(int asked) {
     return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -41,7 +30,7 @@ int orientationOfTransforms(const avifImage& image) {
 
 bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
                 int threads) {
-    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
+    Owned<avifDecoder, avifDecoderDestroy> decoder(avifDecoderCreate());
     if (!decoder) {
         reason = "out of memory";
         return false;
@@ -105,16 +94,16 @@ bool decodeAvif(const std::string& file, Picture& picture, EmbeddedMetadata& met
 }
 
 bool encodeAvif(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason) {
+                std::string& out, LeftOut& leftOut, std::string& reason) {
     // 16-bit pictures are stored with 12 bits, AVIF's deepest; a picture
     // read from 10 bits goes back to 10.
     const int depth = picture.bits == 8 ? 8 : picture.sourceBits == 10 ? 10 : 12;
     if (picture.bits == 16 && (picture.sourceBits == 0 || picture.sourceBits > 12))
-        leftOut.push_back("16-bit samples (written with 12 bits)");
+        leftOut.cannotHold.push_back("16-bit samples (written with 12 bits)");
     // 4:4:4 chroma for lossless and high qualities, as for JPEG; 4:2:0 below.
     const avifPixelFormat layout =
         options.lossless || options.quality >= 90 ? AVIF_PIXEL_FORMAT_YUV444 : AVIF_PIXEL_FORMAT_YUV420;
-    std::unique_ptr<avifImage, ImageDeleter> image(
+    Owned<avifImage, avifImageDestroy> image(
         avifImageCreate(static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
                         static_cast<uint32_t>(depth), layout));
     if (!image) {
@@ -147,7 +136,7 @@ bool encodeAvif(const Picture& picture, const EmbeddedMetadata& metadata, const 
         reason = std::string("libavif cannot turn the colours into YUV (") + avifResultToString(result) + ")";
         return false;
     }
-    std::unique_ptr<avifEncoder, EncoderDeleter> encoder(avifEncoderCreate());
+    Owned<avifEncoder, avifEncoderDestroy> encoder(avifEncoderCreate());
     if (!encoder) {
         reason = "out of memory";
         return false;

@@ -8,30 +8,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <thread>
 
-#include "../image_codecs_native.h"
 #include "heif_canvases.h"
+#include "owned.h"
 #include "photo_codecs.h"
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleDeleter {
-    void operator()(const heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-struct ImageDeleter {
-    void operator()(const heif_image* i) const { heif_image_release(i); }
-};
-struct EncoderDeleter {
-    void operator()(heif_encoder* e) const { heif_encoder_release(e); }
-};
-using Context = std::unique_ptr<heif_context, ContextDeleter>;
-using HandleRef = std::unique_ptr<const heif_image_handle, HandleDeleter>;
-using ImageRef = std::unique_ptr<const heif_image, ImageDeleter>;
+using Context = Owned<heif_context, heif_context_free>;
+using HandleRef = Owned<const heif_image_handle, heif_image_handle_release>;
+using ImageRef = Owned<const heif_image, heif_image_release>;
 
 // Loads libheif's codec plug-ins once (where its build has them as plug-ins).
 void initialiseLibheif() {
@@ -160,12 +147,12 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
 }
 
 bool encodeHeif(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason) {
+                std::string& out, LeftOut& leftOut, std::string& reason) {
     // HEVC Main 10 is what phones write and every reader takes: 16-bit
     // pictures are stored with 10 bits, or 12 when they were read from 12.
     const int depth = picture.bits == 8 ? 8 : picture.sourceBits == 12 ? 12 : 10;
     if (picture.bits == 16 && (picture.sourceBits == 0 || picture.sourceBits > 12))
-        leftOut.push_back("16-bit samples (written with 10 bits)");
+        leftOut.cannotHold.push_back("16-bit samples (written with 10 bits)");
     const bool alpha = picture.channels == 4;
     const heif_chroma chroma = depth > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                          : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
@@ -204,7 +191,7 @@ bool encodeHeif(const Picture& picture, const EmbeddedMetadata& metadata, const 
     if (!context || failed(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &encoder),
                            "this libheif has no HEVC encoder", reason))
         return false;
-    std::unique_ptr<heif_encoder, EncoderDeleter> ownedEncoder(encoder);
+    Owned<heif_encoder, heif_encoder_release> ownedEncoder(encoder);
     // 4:4:4 chroma for lossless and high qualities, as for JPEG; 4:2:0 below.
     heif_encoder_set_parameter_string(encoder, "chroma", options.lossless || options.quality >= 90 ? "444" : "420");
     if (options.lossless) heif_encoder_set_lossless(encoder, 1);

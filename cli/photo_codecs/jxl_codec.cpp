@@ -10,23 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
-#include "../image_codecs_native.h"
+#include "owned.h"
 #include "photo_codecs.h"
 
 namespace {
 
-struct DecoderDeleter {
-    void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
-};
-struct EncoderDeleter {
-    void operator()(JxlEncoder* e) const { JxlEncoderDestroy(e); }
-};
-struct RunnerDeleter {
-    void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
-};
-using Runner = std::unique_ptr<void, RunnerDeleter>;
+using Runner = Owned<void, JxlThreadParallelRunnerDestroy>;
 
 Runner makeRunner(int threads) {
     const size_t workers = threads > 0 ? static_cast<size_t>(threads) : JxlThreadParallelRunnerDefaultNumWorkerThreads();
@@ -54,7 +44,7 @@ float distanceOfQuality(int quality) {
 
 bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& metadata, std::string& reason,
                 int threads) {
-    std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
+    Owned<JxlDecoder, JxlDecoderDestroy> decoder(JxlDecoderCreate(nullptr));
     Runner runner = makeRunner(threads);
     if (!decoder || !runner) {
         reason = "out of memory";
@@ -196,8 +186,8 @@ bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& meta
 }
 
 bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-               std::string& out, std::vector<std::string>& leftOut, std::string& reason) {
-    std::unique_ptr<JxlEncoder, EncoderDeleter> encoder(JxlEncoderCreate(nullptr));
+               std::string& out, LeftOut& leftOut, std::string& reason) {
+    Owned<JxlEncoder, JxlEncoderDestroy> encoder(JxlEncoderCreate(nullptr));
     Runner runner = makeRunner(options.threads);
     if (!encoder || !runner) {
         reason = "out of memory";
@@ -231,7 +221,7 @@ bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const P
             // is written in sRGB without it, and that is named.
             EmbeddedMetadata withoutProfile = metadata;
             withoutProfile.icc.clear();
-            leftOut.push_back("the colour profile (libjxl refuses it)");
+            leftOut.cannotHold.push_back("the colour profile (libjxl refuses it)");
             return encodeJxl(picture, withoutProfile, options, out, leftOut, reason);
         }
     } else if (ok) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../left_out.h"
 #include "../picture.h"
 
 // What a file holds beside its pixels, as raw bytes.
@@ -45,16 +46,16 @@ bool decodeJxl(const std::string& file, Picture& picture, EmbeddedMetadata& meta
                 int threads);
 
 // Each encodes an upright picture with the metadata given (its orientation
-// is not written). `leftOut` gets what the format cannot hold of the
-// picture ("16-bit samples (narrowed to 8 bits)").
+// is not written). `leftOut.cannotHold` gets what the format cannot hold of
+// the picture ("16-bit samples (narrowed to 8 bits)").
 bool encodeWebp(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason);
+                std::string& out, LeftOut& leftOut, std::string& reason);
 bool encodeAvif(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason);
+                std::string& out, LeftOut& leftOut, std::string& reason);
 bool encodeHeif(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason);
+                std::string& out, LeftOut& leftOut, std::string& reason);
 bool encodeJxl(const Picture& picture, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-               std::string& out, std::vector<std::string>& leftOut, std::string& reason);
+               std::string& out, LeftOut& leftOut, std::string& reason);
 
 // Widens samples of `bits` bits (9 to 15) to 16 bits, and narrows them back;
 // a sample widened and narrowed again is the same.
@@ -68,7 +69,7 @@ inline uint16_t narrowSample(uint32_t value, int bits) {
 }
 
 // The codecs as a table, and the module's one entry point that gives it
-// (the size check is the command's, so every format keeps to one limit).
+// (it takes the command's picture size limit, so every format keeps to one).
 struct PhotoCodecTable {
     int version;
     decltype(&decodeWebp) webpDecode;
@@ -80,9 +81,8 @@ struct PhotoCodecTable {
     decltype(&encodeHeif) heifEncode;
     decltype(&encodeJxl) jxlEncode;
 };
-constexpr int kPhotoCodecTableVersion = 2;
-using PictureSizeCheck = bool (*)(long width, long height, std::string& reason);
-using PhotoCodecEntry = const PhotoCodecTable* (*)(PictureSizeCheck check);
+constexpr int kPhotoCodecTableVersion = 3;
+using PhotoCodecEntry = const PhotoCodecTable* (*)(PixelLimitSource limit);
 constexpr const char* kPhotoCodecEntryName = "beamforgePhotoCodecs";
 
 inline PhotoCodecTable photoCodecTable() {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../image_codecs_native.h"
+#include "owned.h"
 #include "photo_codecs.h"
 
 namespace {
@@ -74,23 +74,22 @@ bool decodeWebp(const std::string& file, Picture& picture, EmbeddedMetadata& met
         return false;
     }
     WebPData whole = {data, file.size()};
-    if (WebPDemuxer* demux = WebPDemux(&whole)) {
-        metadata.icc = chunkOf(demux, "ICCP");
-        const std::vector<uint8_t> exif = chunkOf(demux, "EXIF");
+    if (const Owned<WebPDemuxer, WebPDemuxDelete> demux{WebPDemux(&whole)}) {
+        metadata.icc = chunkOf(demux.get(), "ICCP");
+        const std::vector<uint8_t> exif = chunkOf(demux.get(), "EXIF");
         metadata.exif = tiffStructureOfExif(exif.data(), exif.size());
-        const std::vector<uint8_t> xmp = chunkOf(demux, "XMP ");
+        const std::vector<uint8_t> xmp = chunkOf(demux.get(), "XMP ");
         metadata.xmp.assign(xmp.begin(), xmp.end());
-        WebPDemuxDelete(demux);
     }
     return true;
 }
 
 bool encodeWebp(const Picture& input, const EmbeddedMetadata& metadata, const PhotoEncodeOptions& options,
-                std::string& out, std::vector<std::string>& leftOut, std::string& reason) {
+                std::string& out, LeftOut& leftOut, std::string& reason) {
     const Picture* source = &input;
     Picture narrowed;
     if (input.bits == 16) {
-        leftOut.push_back("16-bit samples (narrowed to 8 bits)");
+        leftOut.cannotHold.push_back("16-bit samples (narrowed to 8 bits)");
         narrowed = input;
         narrowTo8Bits(narrowed);
         source = &narrowed;
@@ -132,22 +131,21 @@ bool encodeWebp(const Picture& input, const EmbeddedMetadata& metadata, const Ph
     }
     // The extended format: the mux adds the VP8X header with its flags.
     WebPData plain = {writer.mem, writer.size};
-    WebPMux* mux = WebPMuxCreate(&plain, 0);
+    const Owned<WebPMux, WebPMuxDelete> mux(WebPMuxCreate(&plain, 0));
     bool ok = mux != nullptr;
     const auto setChunk = [&](const char* fourcc, const uint8_t* bytes, size_t size) {
         if (!ok || size == 0) return;
         WebPData chunk = {bytes, size};
-        ok = WebPMuxSetChunk(mux, fourcc, &chunk, 1) == WEBP_MUX_OK;
+        ok = WebPMuxSetChunk(mux.get(), fourcc, &chunk, 1) == WEBP_MUX_OK;
     };
     setChunk("ICCP", metadata.icc.data(), metadata.icc.size());
     setChunk("EXIF", metadata.exif.data(), metadata.exif.size());
     setChunk("XMP ", reinterpret_cast<const uint8_t*>(metadata.xmp.data()), metadata.xmp.size());
     WebPData assembled = {nullptr, 0};
-    ok = ok && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    ok = ok && WebPMuxAssemble(mux.get(), &assembled) == WEBP_MUX_OK;
     if (ok) out.assign(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
     else reason = "libwebp cannot add the metadata chunks";
     WebPDataClear(&assembled);
-    WebPMuxDelete(mux);
     WebPMemoryWriterClear(&writer);
     return ok;
 }

@@ -21,35 +21,12 @@
 #include "tests/cli/command_runner.h"
 #include "tests/cli/image_fixtures.h"
 #include "tests/cli/lens_test_support.h"
+#include "tests/cli/image_test_support.h"
 
 namespace {
 
 constexpr int kWidth = 240, kHeight = 160;
 const char* const kCenter = "30%,40%";
-
-Picture readBack(const std::string& path) {
-    ImageFile file;
-    std::string error;
-    EXPECT_TRUE(readImageFile(path, file, error)) << error;
-    return file.picture;
-}
-
-uint32_t sampleAt(const Picture& p, int x, int y, int c) {
-    const size_t i = (static_cast<size_t>(y) * p.width + x) * p.channels + c;
-    return p.bits == 16 ? p.samples16[i] : p.samples8[i];
-}
-
-// The light of the flare alone: the same render onto black.
-Picture renderLight(const LensTestFolder& folder, int width, int height, const char* center) {
-    const std::string black = folder.file("black.png"), light = folder.file("light.png");
-    EXPECT_TRUE(writePngFixture(black, makeFlatImage(width, height, 3, 8, 0), {}));
-    EXPECT_EQ(runBeamforge({"render", "--center", center, black, light}).code, kExitOk);
-    return readBack(light);
-}
-
-bool lit(const Picture& light, int x, int y) {
-    return sampleAt(light, x, y, 0) || sampleAt(light, x, y, 1) || sampleAt(light, x, y, 2);
-}
 
 struct Brightest {
     int x = 0, y = 0;
@@ -100,24 +77,6 @@ const RoundTrip kRoundTrips[] = {
     {"rgb16.png", 3, 16, "out.jpeg", 3, 8, false},
 };
 
-bool writeFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc = {}) {
-    const std::string ext = std::filesystem::path(path).extension().string();
-    if (ext == ".png") return writePngFixture(path, image, icc);
-    if (ext == ".tif") {
-        // Tiles and separate planes as libtiff's own tiffcp lays them out.
-        const std::string name = std::filesystem::path(path).filename().string();
-        const char* layout = name.rfind("tiled", 0) == 0 ? "-t -w 64 -l 32" : name.rfind("separate", 0) == 0 ? "-p separate" : nullptr;
-        if (!layout) return writeTiffFixture(path, image, icc);
-        const std::string plain = path + ".plain.tif";
-        const bool ok = writeTiffFixture(plain, image, icc) &&
-                        std::system(("tiffcp " + std::string(layout) + " '" + plain + "' '" + path + "'").c_str()) == 0;
-        std::filesystem::remove(plain);
-        return ok;
-    }
-    if (ext == ".bmp") return writeBmpFixture(path, image);
-    return writeJpegFixture(path, image, path.find("progressive") != std::string::npos, icc);
-}
-
 TEST(ImageFilesTest, RoundTripsKeepUnlitPixelsAndPutTheFlareAtTheCentre) {
     LensTestFolder folder;
     const Picture light = renderLight(folder, kWidth, kHeight, kCenter);
@@ -132,15 +91,12 @@ TEST(ImageFilesTest, RoundTripsKeepUnlitPixelsAndPutTheFlareAtTheCentre) {
     for (const RoundTrip& trip : kRoundTrips) {
         SCOPED_TRACE(std::string(trip.input) + " -> " + trip.output);
         const std::string input = folder.file(trip.input), output = folder.file(trip.output);
-        ASSERT_TRUE(writeFixture(input, makeFixtureImage(kWidth, kHeight, trip.channels, trip.bits)));
+        ASSERT_TRUE(writeFixtureFile(input, makeFixtureImage(kWidth, kHeight, trip.channels, trip.bits)));
         const Picture before = readBack(input);  // grey widened to RGB, JPEG decoded
         const CommandResult run = runBeamforge({"render", "--center", kCenter, input, output});
         ASSERT_EQ(run.code, kExitOk) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, trip.outChannels);
-        EXPECT_EQ(after.bits, trip.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, trip.outChannels, trip.outBits));
         EXPECT_EQ(before.bits, trip.bits);
         int wrong = 0, darker = 0;
         double lossyError = 0;  // JPEG output: mean difference of unlit samples
@@ -251,7 +207,7 @@ TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
     for (const auto& [in, out] : trips) {
         SCOPED_TRACE(std::string(in) + " -> " + out);
         const std::string input = folder.file(in), output = folder.file(out);
-        ASSERT_TRUE(writeFixture(input, makeFixtureImage(kWidth, kHeight, 3, 8), icc));
+        ASSERT_TRUE(writeFixtureFile(input, makeFixtureImage(kWidth, kHeight, 3, 8), icc));
         ASSERT_TRUE(setExifTags(input, tags));
         ASSERT_TRUE(setXmpAndIptc(input, {{"Xmp.dc.subject", "lens flare"}},
                                   std::string(out) == "out.png" ? std::map<std::string, std::string>{}
@@ -390,13 +346,8 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
     writeBytes(folder.file("claims.jpg"), claimsJpeg);
     ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
 
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        const char* says;
-    };
     const std::string out = folder.file("out");
-    const Case cases[] = {
+    expectRefusedRunsWriteNothing(folder, {
         {{"render", good, out + ".gif"}, kExitUsage, ".png, .jpg, .jpeg, .tif, .tiff, .bmp"},
         {{"render", good, out}, kExitUsage, "unknown image type"},
         {{"render", "--quality", "0", good, out + ".jpg"}, kExitUsage, "--quality"},
@@ -418,15 +369,7 @@ TEST(ImageFilesTest, RefusalsExitWithTheirCodeAndWriteNothing) {
         {{"render", folder.file("pipe.png"), out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", "/dev/zero", out + ".png"}, kExitBadInput, "not a regular file"},
         {{"render", folder.file(""), out + ".png"}, kExitBadInput, "it is a folder"},
-    };
-    const std::vector<std::string> before = folder.entries();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[c.args.size() - 2] + " -> " + c.args.back());
-        const CommandResult run = runBeamforge(c.args);
-        EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
-    }
+    });
 }
 
 TEST(ImageFilesTest, MessagesSayWhatHappened) {

@@ -7,7 +7,9 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 FixtureImage makeFixtureImage(int width, int height, int channels, int bits) {
     FixtureImage image{width, height, channels, bits, {}};
@@ -32,13 +34,10 @@ FixtureImage makeFlatImage(int width, int height, int channels, int bits, uint16
     return image;
 }
 
-std::vector<uint8_t> makeRgbIccProfile() {
-    cmsCIExyY white = {0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.19921875);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
+namespace {
+
+// The profile's bytes; the profile is closed.
+std::vector<uint8_t> savedProfile(cmsHPROFILE profile) {
     std::vector<uint8_t> bytes;
     cmsUInt32Number size = 0;
     if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
@@ -47,6 +46,25 @@ std::vector<uint8_t> makeRgbIccProfile() {
     }
     if (profile) cmsCloseProfile(profile);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> makeRgbIccProfile() {
+    cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.19921875);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    return savedProfile(profile);
+}
+
+std::vector<uint8_t> makeGreyIccProfile() {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    return savedProfile(profile);
 }
 
 bool writePngFixture(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
@@ -261,4 +279,24 @@ FoundMetadata readMetadataWithExiv2(const std::string& path) {
     } catch (const std::exception&) {
     }
     return found;
+}
+
+bool writeFixtureFile(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc,
+                      const FixtureExtras& extras) {
+    const std::filesystem::path file(path);
+    const std::string ext = file.extension().string(), name = file.filename().string();
+    if (ext == ".png") return writePngFixture(path, image, icc, extras);
+    if (ext == ".tif") {
+        const char* layout = name.rfind("tiled", 0) == 0      ? "-t -w 64 -l 32"
+                             : name.rfind("separate", 0) == 0 ? "-p separate"
+                                                              : nullptr;
+        if (!layout) return writeTiffFixture(path, image, icc, extras);
+        const std::string plain = path + ".plain.tif";
+        const bool ok = writeTiffFixture(plain, image, icc, extras) &&
+                        std::system(("tiffcp " + std::string(layout) + " '" + plain + "' '" + path + "'").c_str()) == 0;
+        std::filesystem::remove(plain);
+        return ok;
+    }
+    if (ext == ".bmp") return writeBmpFixture(path, image, extras);
+    return writeJpegFixture(path, image, path.find("progressive") != std::string::npos, icc, extras);
 }

@@ -24,6 +24,8 @@ FixtureImage makeFlatImage(int width, int height, int channels, int bits, uint16
 
 // A wide-gamut RGB profile (Adobe RGB primaries), as the bytes of an ICC file.
 std::vector<uint8_t> makeRgbIccProfile();
+// A grey profile (gamma 2.2), as grey JPEGs from scanners carry.
+std::vector<uint8_t> makeGreyIccProfile();
 
 // What a fixture file states beside its pixels, where its format has a place.
 struct FixtureExtras {
@@ -43,6 +45,13 @@ bool writeTiffFixture(const std::string& path, const FixtureImage& image, const 
                       const FixtureExtras& extras = {});
 // 24-bit RGB, bottom-up, as most programs write BMP.
 bool writeBmpFixture(const std::string& path, const FixtureImage& image, const FixtureExtras& extras = {});
+
+// A fixture of the format its extension names: .png, .tif (tiled when the
+// file name starts with "tiled", separate planes with "separate", as
+// libtiff's tiffcp lays them out), .bmp, else JPEG (progressive when the name
+// holds "progressive").
+bool writeFixtureFile(const std::string& path, const FixtureImage& image, const std::vector<uint8_t>& icc = {},
+                      const FixtureExtras& extras = {});
 
 // Sets EXIF tags (key -> value as exiv2 reads it) in a file with exiv2.
 bool setExifTags(const std::string& path, const std::map<std::string, std::string>& tags);

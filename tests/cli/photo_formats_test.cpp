@@ -14,35 +14,20 @@
 #include "tests/cli/image_fixtures.h"
 #include "tests/cli/lens_test_support.h"
 #include "tests/cli/photo_fixtures.h"
+#include "tests/cli/image_test_support.h"
 
 namespace {
 
 constexpr int kWidth = 96, kHeight = 64;
 const char* const kCenter = "30%,40%";
 
-Picture readBack(const std::string& path) {
-    ImageFile file;
-    std::string error;
-    EXPECT_TRUE(readImageFile(path, file, error)) << error;
-    return file.picture;
-}
-
-uint32_t sampleAt(const Picture& p, int x, int y, int c) {
-    const size_t i = (static_cast<size_t>(y) * p.width + x) * p.channels + c;
-    return p.bits == 16 ? p.samples16[i] : p.samples8[i];
-}
-
-// Where the test flare puts light (the same render onto black).
+// Where the test flare puts light.
 std::vector<bool> litPixels(const LensTestFolder& folder) {
-    const std::string black = folder.file("black.png"), light = folder.file("light.png");
-    EXPECT_TRUE(writePngFixture(black, makeFlatImage(kWidth, kHeight, 3, 8, 0), {}));
-    EXPECT_EQ(runBeamforge({"render", "--center", kCenter, black, light}).code, kExitOk);
-    const Picture p = readBack(light);
-    std::vector<bool> lit(static_cast<size_t>(kWidth) * kHeight);
+    const Picture light = renderLight(folder, kWidth, kHeight, kCenter);
+    std::vector<bool> pixels(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            lit[y * kWidth + x] = sampleAt(p, x, y, 0) || sampleAt(p, x, y, 1) || sampleAt(p, x, y, 2);
-    return lit;
+        for (int x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = lit(light, x, y);
+    return pixels;
 }
 
 // A sample at `bits` bits (8, 10, 12 or 16) of a picture sample.
@@ -125,10 +110,7 @@ TEST(PhotoFormatsTest, FilesTheLibrariesWriteAreReadAtTheirDepth) {
         const CommandResult run = runBeamforge({"render", "--center", kCenter, input, output});
         ASSERT_EQ(run.code, kExitOk) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, c.outChannels);
-        EXPECT_EQ(after.bits, c.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, c.outChannels, c.outBits));
         const Difference d = compareUnlit(fixture, c.depth, after, c.depth, lit);
         if (c.lossless) EXPECT_EQ(d.wrong, 0) << "samples changed where no light falls";
         else EXPECT_LT(d.mean, (1 << (c.depth - 8)) * 12.0) << "far from the picture stored";
@@ -174,10 +156,7 @@ TEST(PhotoFormatsTest, WrittenFilesReadBackWithTheirDepthAndAlpha) {
         ASSERT_EQ(run.code, kExitOk) << run.err;
         EXPECT_EQ(run.err.find("16-bit samples") != std::string::npos, c.namesDepth) << run.err;
         const Picture after = readBack(output);
-        ASSERT_EQ(after.width, kWidth);
-        ASSERT_EQ(after.height, kHeight);
-        EXPECT_EQ(after.channels, c.outChannels);
-        EXPECT_EQ(after.bits, c.outBits);
+        ASSERT_NO_FATAL_FAILURE(checkPictureShape(after, kWidth, kHeight, c.outChannels, c.outBits));
         const Difference d = compareUnlit(fixture, c.bits, after, c.comparedBits, lit);
         if (c.exact) EXPECT_EQ(d.wrong, 0) << "samples changed where no light falls";
         else EXPECT_LT(d.mean, (1 << (c.comparedBits - 8)) * 12.0) << "far from its input";
@@ -332,34 +311,26 @@ TEST(PhotoFormatsTest, DamagedFilesAndBadTargetsAreRefusedAndWriteNothing) {
         ASSERT_TRUE(writePhotoFixture(whole, image, 8, true));
         const std::vector<uint8_t> bytes = readBytes(whole);
         writeBytes(folder.file(d.name), std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
-        std::filesystem::remove(whole);
     }
     const std::string good = folder.file("good.png");
     ASSERT_TRUE(writePngFixture(good, image, {}));
     std::filesystem::create_directory(folder.file("empty"));
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        const char* says;
-    };
     const std::string out = folder.file("out");
-    std::vector<Case> cases = {
+    std::vector<RefusedRun> cases = {
         {{"render", good, "-"}, kExitUsage, "--format"},
         {{"render", "--format", "gif", good, "-"}, kExitUsage, "webp"},
         {{"render", "--format", "webp", good, out + ".png"}, kExitUsage, "--format"},
         {{"render", "--recursive", good, out + ".png"}, kExitUsage, "--output-dir"},
         {{"render", "--output-dir", folder.file("flared"), folder.file("empty")}, kExitBadInput, "no image file"},
     };
-    for (const Damaged& d : damaged) cases.push_back({{"render", folder.file(d.name), out + ".png"}, kExitBadInput, d.says});
-    const std::vector<std::string> before = folder.entries();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[c.args.size() - 2] + " -> " + c.args.back());
-        const CommandResult run = runBeamforge(c.args);
-        EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folder.entries(), before) << "a refused run wrote a file";
+    for (const Damaged& d : damaged) {
+        cases.push_back({{"render", folder.file(d.name), out + ".png"}, kExitBadInput, d.says});
+        // The codecs' module keeps to the command's picture size limit.
+        const std::string whole = folder.file(std::string("whole") + std::filesystem::path(d.name).extension().string());
+        cases.push_back({{"render", "--max-pixels", "1000", whole, out + ".png"}, kExitBadInput,
+                         "more than the 1000 pixels --max-pixels allows"});
     }
+    expectRefusedRunsWriteNothing(folder, cases);
 }
 
 TEST(PhotoFormatsTest, FoldersGivenToABatchKeepTheirTree) {

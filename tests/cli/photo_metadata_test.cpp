@@ -4,8 +4,6 @@
 // back with exiv2 and ImageMagick, not with the command's own readers.
 #include <gtest/gtest.h>
 
-#include <lcms2.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -33,28 +31,8 @@ std::vector<uint8_t> damagedProfile() {
     return icc;
 }
 
-// A grey profile, as grey JPEGs from scanners carry.
-std::vector<uint8_t> greyProfile() {
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
-    cmsFreeToneCurve(gamma);
-    std::vector<uint8_t> bytes;
-    cmsUInt32Number size = 0;
-    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
-        bytes.resize(size);
-        cmsSaveProfileToMem(profile, bytes.data(), &size);
-    }
-    if (profile) cmsCloseProfile(profile);
-    return bytes;
-}
-
 bool writeInput(const std::string& path, const std::vector<uint8_t>& icc, const FixtureExtras& extras = {}) {
-    const FixtureImage image = makeFixtureImage(kWidth, kHeight, 3, 8);
-    const std::string ext = std::filesystem::path(path).extension().string();
-    if (ext == ".png") return writePngFixture(path, image, icc, extras);
-    if (ext == ".tif") return writeTiffFixture(path, image, icc, extras);
-    if (ext == ".bmp") return writeBmpFixture(path, image, extras);
-    return writeJpegFixture(path, image, false, icc, extras);
+    return writeFixtureFile(path, makeFixtureImage(kWidth, kHeight, 3, 8), icc, extras);
 }
 
 // What ImageMagick reports for a file ("%x %U" and the like).
@@ -109,7 +87,7 @@ TEST(PhotoMetadata, ProfilesLibpngDislikesAreKeptAndDamagedOnesLeftOutOfEveryTyp
         std::filesystem::remove(output);
     }
     // A grey profile does not describe the RGB result: said so, not that JPEG cannot hold profiles.
-    ASSERT_TRUE(writeJpegFixture(folder.file("grey.jpg"), makeFixtureImage(kWidth, kHeight, 1, 8), false, greyProfile()));
+    ASSERT_TRUE(writeJpegFixture(folder.file("grey.jpg"), makeFixtureImage(kWidth, kHeight, 1, 8), false, makeGreyIccProfile()));
     const CommandResult grey = runBeamforge({"render", folder.file("grey.jpg"), folder.file("grey-out.jpg")});
     ASSERT_EQ(grey.code, kExitOk) << grey.err;
     EXPECT_NE(grey.err.find("(it is for grey pixels, and the result is RGB)"), std::string::npos) << grey.err;

@@ -4,8 +4,8 @@
 // picture it gives must come back the same through the BMP writer: the same
 // samples, resolution and colour profile.
 //
-// Links cli/bmp_codec_native.cpp alone; the picture size check is defined
-// here, with a smaller pixel budget than the command's so that no input
+// Links cli/bmp_codec_native.cpp and the picture's own file alone; the
+// picture size limit is set lower than the command's, so that no input
 // makes the target allocate more than a few tens of MiB.
 #include <cmath>
 #include <cstdint>
@@ -30,15 +30,9 @@ uint32_t sampleAt(const Picture& p, size_t i) { return p.bits == 16 ? p.samples1
 
 }  // namespace
 
-bool checkPictureSize(long width, long height, std::string& reason) {
-    if (width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-        width * height <= kMostPixels)
-        return true;
-    reason = "too large for the fuzz target";
-    return false;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool limited = (setMaxPicturePixels(kMostPixels), true);
+    (void)limited;
     const std::string file(reinterpret_cast<const char*>(data), size);
     Picture picture;
     FileExtras extras;

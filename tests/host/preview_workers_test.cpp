@@ -13,17 +13,11 @@
 #include "../../plugin/model/element_types.h"
 #include "../../plugin/ui/editor/editor_preview_state.h"
 #include "../render/field_extremes.h"
+#include "tests/support/preview_setup.h"
 
 namespace {
 
-const uint8_t* screenTable() {
-    static std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(kScreenTableSize);
-        buildScreenTable(t.data());
-        return t;
-    }();
-    return table.data();
-}
+using preview_setup::screenTable;
 
 Lens everyTypeLens(const field_extremes::Variant* variant) {
     Lens lens;
@@ -38,17 +32,13 @@ Lens everyTypeLens(const field_extremes::Variant* variant) {
 }
 
 std::vector<Lens> lenses() {
-    Lens defaults;
-    std::memset(&defaults, 0, sizeof defaults);
-    setDefaultLens(defaults);
-    return {defaults, everyTypeLens(nullptr), everyTypeLens(&field_extremes::kVariants[1])};  // editor minimum
+    return {preview_setup::defaultLens(), everyTypeLens(nullptr), everyTypeLens(&field_extremes::kVariants[1])};  // editor minimum
 }
 
 // The editor's picture after a render, and after one during a fast drag.
 std::vector<uint8_t> editorPictures(const Lens& lens) {
     EditorPreviewState s = {};
-    EXPECT_EQ(createPreviewPicture(s), 0);
-    EXPECT_EQ(createPreviewContext(s, screenTable()), 0);
+    EXPECT_TRUE(preview_setup::openEditorPreview(s));
     setCenterColumn(s, 100);
     setCenterRow(s, 70);
     renderPreviewPicture(s, lens);
