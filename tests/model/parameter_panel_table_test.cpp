@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../plugin/model/element_types.h"
-#include "../../plugin/ui/editor/parameter_panel_table.h"
+#include "../../plugin/model/parameter_panel_table.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(PanelTable, EveryAddableTypeHasAPanelAndNoOtherCodeHasOne) {
     for (const ElementTypeInfo& info : kElementTypes) {
         const PanelLayout* layout = findPanelLayout(info.code);
         ASSERT_NE(layout, nullptr) << info.listText;
-        EXPECT_EQ(layout->type, info.code);
+        EXPECT_EQ(layout, &info.panel);
         EXPECT_GT(slidersInUse(*layout), 0) << info.listText;
     }
     for (int16_t code : {7, 8, 21, -1, 32767}) EXPECT_EQ(findPanelLayout(code), nullptr) << code;
@@ -53,7 +53,7 @@ TEST(PanelTable, SlotsKeepTheirIdsFieldsAndRanges) {
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         EXPECT_EQ(kPanelSlots[slot].id, ids[slot]);
         EXPECT_EQ(panelSlotOfId(ids[slot]), slot);
-        EXPECT_STREQ(panelFieldName(kPanelSlots[slot].field), fields[slot]);
+        EXPECT_STREQ(elementField(kPanelSlots[slot].field).name, fields[slot]);
         EXPECT_EQ(kPanelSlots[slot].integer, slot >= 5);
         EXPECT_LT(kPanelSlots[slot].minimum, kPanelSlots[slot].maximum);
     }
@@ -72,7 +72,7 @@ TEST(PanelTable, ChromaSpreadWritesAngleForTheHoopAndSoftnessForTheFan) {
     auto fieldOf = [&](int16_t type, const char* label) -> std::string {
         int n = panelSliderRows(type, rows);
         for (int i = 0; i < n; ++i) {
-            if (std::strcmp(rows[i].label, label) == 0) return panelFieldName(rows[i].control->field);
+            if (std::strcmp(rows[i].label, label) == 0) return elementField(rows[i].control->field).name;
         }
         return "";
     };
@@ -127,9 +127,9 @@ TEST(PanelTable, FieldValuesWidenIntegerFields) {
     e.position = -1.25f;
     e.seed1 = 5000;
     e.count = -3;
-    EXPECT_EQ(panelFieldValue(e, PanelField::position), -1.25);
-    EXPECT_EQ(panelFieldValue(e, PanelField::seed1), 5000.0);
-    EXPECT_EQ(panelFieldValue(e, PanelField::count), -3.0);
+    EXPECT_EQ(fieldNumber(e, FieldId::position), -1.25);
+    EXPECT_EQ(fieldNumber(e, FieldId::seed1), 5000.0);
+    EXPECT_EQ(fieldNumber(e, FieldId::count), -3.0);
 }
 
 }  // namespace
