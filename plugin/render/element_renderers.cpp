@@ -1,5 +1,9 @@
 #include "renderers.h"
 
+#include "../model/element_types.h"
+
+static_assert(kElementRendererCount == kElementTypeCount, "one renderer for each type of the model's table");
+
 // code, renderer, draws only strokes
 const ElementRenderer kElementRenderers[kElementRendererCount] = {
     {kGlowBall, renderGlowBall, false},
