@@ -55,6 +55,8 @@ TEST(PanelTable, SlotsKeepTheirIdsFieldsAndRanges) {
         EXPECT_EQ(panelSlotOfId(ids[slot]), slot);
         EXPECT_STREQ(elementField(kPanelSlots[slot].field).name, fields[slot]);
         EXPECT_EQ(kPanelSlots[slot].integer, slot >= 5);
+        // An integer slider writes a 16-bit field, the others a float.
+        EXPECT_EQ(elementField(kPanelSlots[slot].field).kind, slot >= 5 ? FieldKind::whole : FieldKind::real);
         EXPECT_LT(kPanelSlots[slot].minimum, kPanelSlots[slot].maximum);
     }
     EXPECT_EQ(panelSlotOfId(107), -1);
@@ -120,6 +122,21 @@ TEST(PanelTable, CheckBoxesByType) {
     }
     // Aperture Reflection's position cannot be edited.
     EXPECT_EQ(findPanelLayout(kApertureReflection)->sliderLabels[0], nullptr);
+}
+
+TEST(PanelTable, ColourBoxesWriteTheColoursAndOnlyPanelFieldsAreShown) {
+    EXPECT_EQ(kPanelColorBoxes[0].field, FieldId::color1);
+    EXPECT_EQ(kPanelColorBoxes[1].field, FieldId::color2);
+    EXPECT_TRUE(panelShowsField(kGlowBall, FieldId::seed3));
+    EXPECT_FALSE(panelShowsField(kGlowBall, FieldId::count));
+    EXPECT_TRUE(panelShowsField(kGlowBall, FieldId::color2));
+    EXPECT_FALSE(panelShowsField(kSpikeBall, FieldId::color2));
+    EXPECT_FALSE(panelShowsField(kRandomFan, FieldId::anamorphic));
+    EXPECT_TRUE(panelShowsField(kStripe, FieldId::option));
+    for (FieldId never : {FieldId::type, FieldId::name, FieldId::enabled, FieldId::extraA, FieldId::extraCount}) {
+        EXPECT_FALSE(panelShowsField(kChromaFan, never)) << elementField(never).name;
+    }
+    EXPECT_FALSE(panelShowsField(7, FieldId::brightness));
 }
 
 TEST(PanelTable, FieldValuesWidenIntegerFields) {
