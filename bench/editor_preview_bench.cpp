@@ -15,7 +15,7 @@
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
 #include "../plugin/ui/editor/editor_preview_state.h"
-#include "../plugin/ui/editor/parameter_panel_table.h"
+#include "../plugin/model/parameter_panel_table.h"
 #include "tests/support/preview_setup.h"
 
 namespace {
@@ -28,10 +28,10 @@ void setPanelExtremes(FlareElement& e) {
         if (!layout->sliderLabels[slot]) continue;
         const PanelSlot& s = kPanelSlots[slot];
         switch (s.field) {
-        case PanelField::count: e.count = static_cast<int16_t>(s.maximum); break;   // 100
-        case PanelField::scale: e.scale = s.maximum; break;                          // 5
-        case PanelField::brightness: e.brightness = s.maximum; break;                // 5
-        case PanelField::softness: e.softness = s.maximum; break;                    // 50
+        case FieldId::count: e.count = static_cast<int16_t>(s.maximum); break;   // 100
+        case FieldId::scale: e.scale = s.maximum; break;                          // 5
+        case FieldId::brightness: e.brightness = s.maximum; break;                // 5
+        case FieldId::softness: e.softness = s.maximum; break;                    // 50
         default: break;
         }
     }

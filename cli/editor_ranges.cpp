@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "../plugin/ui/editor/parameter_panel_table.h"
+#include "../plugin/model/parameter_panel_table.h"
 #include "lens_json.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<FieldBeyondRange> fieldsBeyondEditorRanges(const Lens& lens) {
         const int used = panelSliderRows(e.type, rows);
         for (int r = 0; r < used; ++r) {
             const PanelSlot& slot = *rows[r].control;
-            const double value = panelFieldValue(e, slot.field);
+            const double value = fieldNumber(e, slot.field);
             if (value >= slot.minimum && value <= slot.maximum) continue;  // false for NaN too
             fields.push_back({i, labelTitle(rows[r].label), value, slot.minimum, slot.maximum});
         }

@@ -11,7 +11,7 @@
 
 #include "../plugin/model/element_defaults.h"
 #include "../plugin/model/element_types.h"
-#include "../plugin/ui/editor/parameter_panel_table.h"
+#include "../plugin/model/parameter_panel_table.h"
 #include "editor_ranges.h"
 #include "exit_codes.h"
 #include "lens_io.h"
@@ -51,9 +51,28 @@ std::string labelTitle(const char* label) {
     return text;
 }
 
-std::string slotValueText(const FlareElement& e, const PanelSlot& slot) {
-    const double value = panelFieldValue(e, slot.field);
-    return slot.integer ? std::to_string(static_cast<long>(value)) : floatText(static_cast<float>(value));
+// A field's value as the table shows it.
+std::string fieldText(const FlareElement& e, const ElementField& field) {
+    switch (field.kind) {
+    case FieldKind::real: return floatText(e.*field.real);
+    case FieldKind::whole:
+    case FieldKind::typeCode: return std::to_string(e.*field.whole);
+    case FieldKind::flag: return std::to_string(e.*field.flag);
+    case FieldKind::color: return colorText(e.*field.color);
+    case FieldKind::text: return elementNameText(e);
+    }
+    return std::string();
+}
+
+// Whether some control of the panel, for any type, writes the field.
+bool panelHasControlFor(FieldId field) {
+    for (const PanelSlot& slot : kPanelSlots) {
+        if (slot.field == field) return true;
+    }
+    for (const PanelColorBox& box : kPanelColorBoxes) {
+        if (box.field == field) return true;
+    }
+    return field == FieldId::anamorphic || field == FieldId::option;
 }
 
 // One element: a heading, then its fields under the labels the Lens
@@ -65,29 +84,36 @@ void printElement(int index, const FlareElement& e, bool all) {
     std::vector<std::pair<std::string, std::string>> rows, unused;
     const PanelLayout* layout = findPanelLayout(e.type);
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
+        const PanelSlot& control = kPanelSlots[slot];
+        const ElementField& field = elementField(control.field);
         const char* label = layout ? layout->sliderLabels[slot] : nullptr;
         auto& list = label ? rows : unused;
-        std::string value = slotValueText(e, kPanelSlots[slot]);
-        const double number = panelFieldValue(e, kPanelSlots[slot].field);
-        if (label && !(number >= kPanelSlots[slot].minimum && number <= kPanelSlots[slot].maximum))
-            value += "  " + editorRangeText({index, "", number, kPanelSlots[slot].minimum, kPanelSlots[slot].maximum});
-        list.emplace_back(label ? labelTitle(label) : panelFieldName(kPanelSlots[slot].field), value);
+        std::string value = fieldText(e, field);
+        const double number = fieldNumber(e, control.field);
+        if (label && !(number >= control.minimum && number <= control.maximum))
+            value += "  " + editorRangeText({index, "", number, control.minimum, control.maximum});
+        list.emplace_back(label ? labelTitle(label) : field.name, value);
     }
-    const uint8_t(*colors[2])[4] = {&e.color1, &e.color2};
     for (int box = 0; box < kPanelColorBoxCount; ++box) {
+        const ElementField& field = elementField(kPanelColorBoxes[box].field);
         const char* label = layout ? layout->colorLabels[box] : nullptr;
-        (label ? rows : unused).emplace_back(label ? labelTitle(label) : (box == 0 ? "color1" : "color2"),
-                                             colorText(*colors[box]));
+        (label ? rows : unused).emplace_back(label ? labelTitle(label) : field.name, fieldText(e, field));
     }
+    const ElementField& anamorphic = elementField(FieldId::anamorphic);
     const bool anamorphicShown = layout && layout->anamorphicShown;
-    (anamorphicShown ? rows : unused).emplace_back(anamorphicShown ? kAnamorphicText : "anamorphic",
-                                                   std::to_string(e.anamorphic));
+    (anamorphicShown ? rows : unused).emplace_back(anamorphicShown ? kAnamorphicText : anamorphic.name,
+                                                   fieldText(e, anamorphic));
+    const ElementField& option = elementField(FieldId::option);
     const char* optionText = layout ? layout->optionText : nullptr;
-    (optionText ? rows : unused).emplace_back(optionText ? optionText : "option", std::to_string(e.option));
-    // Fields no panel control shows.
-    unused.emplace_back("extraA", floatText(e.extraA));
-    unused.emplace_back("extraB", floatText(e.extraB));
-    unused.emplace_back("extraCount", std::to_string(e.extraCount));
+    (optionText ? rows : unused).emplace_back(optionText ? optionText : option.name, fieldText(e, option));
+    // Fields no panel control shows; the heading has the type, name and
+    // enabled flag.
+    for (const ElementField& field : kElementFields) {
+        if (panelHasControlFor(field.id) || field.kind == FieldKind::typeCode || field.kind == FieldKind::text ||
+            field.id == FieldId::enabled)
+            continue;
+        unused.emplace_back(field.name, fieldText(e, field));
+    }
     if (all) rows.insert(rows.end(), unused.begin(), unused.end());
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, displayWidth(row.first));

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "../plugin/model/element_defaults.h"
+#include "../plugin/model/element_fields.h"
 #include "../plugin/model/element_types.h"
 #include "flare_options.h"
 
@@ -19,46 +20,6 @@ namespace {
 // the same float, so every stored value survives a round trip exactly.
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
-
-struct FloatField {
-    const char* key;
-    float FlareElement::*member;
-};
-struct ShortField {
-    const char* key;
-    int16_t FlareElement::*member;
-};
-struct ByteField {
-    const char* key;
-    uint8_t FlareElement::*member;
-};
-struct ColorField {
-    const char* key;
-    uint8_t (FlareElement::*member)[4];
-};
-
-// In the order of the record, which is also the order of the JSON keys.
-const FloatField kFloatFields[] = {
-    {"brightness", &FlareElement::brightness}, {"scale", &FlareElement::scale},
-    {"angle", &FlareElement::angle},           {"softness", &FlareElement::softness},
-    {"position", &FlareElement::position},     {"extraA", &FlareElement::extraA},
-    {"extraB", &FlareElement::extraB},
-};
-const ShortField kShortFields[] = {
-    {"type", &FlareElement::type},   {"count", &FlareElement::count}, {"extraCount", &FlareElement::extraCount},
-    {"sides", &FlareElement::sides}, {"seed1", &FlareElement::seed1}, {"seed2", &FlareElement::seed2},
-    {"seed3", &FlareElement::seed3},
-};
-const ByteField kByteFields[] = {
-    {"anamorphic", &FlareElement::anamorphic},
-    {"option", &FlareElement::option},
-    {"enabled", &FlareElement::enabled},
-};
-const ColorField kColorFields[] = {
-    {"color1", &FlareElement::color1},
-    {"color2", &FlareElement::color2},
-};
-const char* const kNameKey = "name";
 
 // ---- names: Windows-1252 bytes <-> UTF-8 -----------------------------------
 
@@ -152,16 +113,23 @@ Json colorToJson(const uint8_t (&c)[4]) { return Json::array({c[0], c[1], c[2]})
 // One line per field, colours on their line, so a diff shows which field of
 // which element changed.
 void appendElement(std::string& out, const FlareElement& e) {
+    // The keys are the field table's, in its order (the order of the record).
     std::vector<std::pair<const char*, Json>> fields;
-    for (const FloatField& f : kFloatFields) fields.emplace_back(f.key, floatToJson(e.*f.member));
-    for (const ShortField& f : kShortFields) {
-        // The type by its name where it has one; codes without one stay codes.
-        const ElementTypeInfo* info = f.member == &FlareElement::type ? findElementType(e.type) : nullptr;
-        fields.emplace_back(f.key, info ? Json(info->listText) : Json(e.*f.member));
+    for (const ElementField& f : kElementFields) {
+        switch (f.kind) {
+        case FieldKind::real: fields.emplace_back(f.name, floatToJson(e.*f.real)); break;
+        case FieldKind::typeCode: {
+            // The type by its name where it has one; codes without one stay codes.
+            const ElementTypeInfo* info = findElementType(e.*f.whole);
+            fields.emplace_back(f.name, info ? Json(info->listText) : Json(e.*f.whole));
+            break;
+        }
+        case FieldKind::whole: fields.emplace_back(f.name, e.*f.whole); break;
+        case FieldKind::flag: fields.emplace_back(f.name, e.*f.flag); break;
+        case FieldKind::color: fields.emplace_back(f.name, colorToJson(e.*f.color)); break;
+        case FieldKind::text: fields.emplace_back(f.name, nameToUtf8(e)); break;
+        }
     }
-    for (const ByteField& f : kByteFields) fields.emplace_back(f.key, e.*f.member);
-    for (const ColorField& f : kColorFields) fields.emplace_back(f.key, colorToJson(e.*f.member));
-    fields.emplace_back(kNameKey, nameToUtf8(e));
     out += "    {\n";
     for (size_t i = 0; i < fields.size(); ++i) {
         out += "      \"";
@@ -248,12 +216,7 @@ std::string typeNames() {
 
 std::string knownElementKeys() {
     std::string keys;
-    auto add = [&keys](const char* k) { keys += (keys.empty() ? "" : ", ") + std::string(k); };
-    for (const FloatField& f : kFloatFields) add(f.key);
-    for (const ShortField& f : kShortFields) add(f.key);
-    for (const ByteField& f : kByteFields) add(f.key);
-    for (const ColorField& f : kColorFields) add(f.key);
-    add(kNameKey);
+    for (const ElementField& f : kElementFields) keys += (keys.empty() ? "" : ", ") + std::string(f.name);
     return keys;
 }
 
@@ -279,41 +242,39 @@ bool readElement(const Json& object, const std::string& where, FlareElement& e, 
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();
         const std::string at = where + "." + key;
-        bool known = key == "type";  // read above
-        for (const FloatField& f : kFloatFields) {
-            if (key != f.key) continue;
-            if (!readFloat(*it, at, e.*f.member, error)) return false;
-            known = true;
-        }
-        for (const ShortField& f : kShortFields) {
-            if (key != f.key || known) continue;
+        const ElementField* f = findElementField(key.c_str());
+        if (!f || key.size() != std::strlen(f->name))
+            return fail(error, where, "unknown field \"" + key + "\" (an element has: " + knownElementKeys() + ")");
+        switch (f->kind) {
+        case FieldKind::typeCode: break;  // read above
+        case FieldKind::real:
+            if (!readFloat(*it, at, e.*f->real, error)) return false;
+            break;
+        case FieldKind::whole: {
             int64_t v = 0;
             if (!readInteger(*it, at, INT16_MIN, INT16_MAX, v, error)) return false;
-            e.*f.member = static_cast<int16_t>(v);
-            known = true;
+            e.*f->whole = static_cast<int16_t>(v);
+            break;
         }
-        for (const ByteField& f : kByteFields) {
-            if (key != f.key) continue;
+        case FieldKind::flag: {
             int64_t v = 0;
             if (!readInteger(*it, at, 0, 255, v, error)) return false;
-            e.*f.member = static_cast<uint8_t>(v);
-            known = true;
+            e.*f->flag = static_cast<uint8_t>(v);
+            break;
         }
-        for (const ColorField& f : kColorFields) {
-            if (key != f.key) continue;
-            if (!readColor(*it, at, e.*f.member, error)) return false;
-            known = true;
-        }
-        if (key == kNameKey) {
+        case FieldKind::color:
+            if (!readColor(*it, at, e.*f->color, error)) return false;
+            break;
+        case FieldKind::text: {
             if (!it->is_string()) return fail(error, at, "expected a string, got " + kindOf(*it));
             std::string bytes, problem;
             if (!utf8ToName(it->get_ref<const std::string&>(), bytes, problem)) return fail(error, at, problem);
             std::memset(e.name, 0, sizeof e.name);
             e.name[0] = 'p';  // a name made by the program, not read from a preset file
             std::memcpy(e.name + 1, bytes.data(), bytes.size());
-            known = true;
+            break;
         }
-        if (!known) return fail(error, where, "unknown field \"" + key + "\" (an element has: " + knownElementKeys() + ")");
+        }
     }
     return true;
 }

@@ -6,193 +6,50 @@
 
 namespace {
 
+// What an element of a code without a type (7, 8, unknown codes) starts with.
+constexpr ElementDefaults kNoTypeDefaults = {
+    1.0f, 1.0f, 15.0f, 50.0f, 1.0f, 20, 8, 5, 200, 1000, 300, 0, {255, 255, 255}, {255, 255, 255}};
+
+void setColor(uint8_t (&color)[4], const uint8_t (&rgb)[3]) {
+    color[0] = rgb[0];
+    color[1] = rgb[1];
+    color[2] = rgb[2];
+    color[3] = 255;
+}
+
 void setColor(uint8_t (&color)[4], uint8_t r, uint8_t g, uint8_t b) {
     color[0] = r;
     color[1] = g;
     color[2] = b;
 }
 
-void applyCommonValues(int16_t type, FlareElement& e) {
-    e.type = type;
-    e.brightness = 1.0f;
-    e.scale = 1.0f;
-    e.angle = 15.0f;
-    e.softness = 50.0f;
-    e.position = 1.0f;
-    e.extraA = -1.0f;
-    e.extraB = 1.0f;
-    e.count = 20;
-    e.extraCount = 8;
-    e.sides = 5;
-    e.seed1 = 200;
-    e.seed2 = 1000;
-    e.seed3 = 300;
-    e.anamorphic = 0;
-    e.option = 0;
-    e.enabled = 1;
-    const uint8_t white[4] = {255, 255, 255, 255};
-    std::memcpy(e.color1, white, 4);
-    std::memcpy(e.color2, white, 4);
-    e.name[0] = 0;
-}
-
-void applyTypeOverrides(FlareElement& e) {
-    switch (e.type) {
-    case kGlowBall:
-        e.angle = 20.0f;
-        e.softness = 1.0f;
-        e.seed3 = 500;
-        e.option = 0;
-        setColor(e.color1, 200, 140, 180);
-        setColor(e.color2, 130, 115, 150);
-        break;
-    case kSpikeBall:
-        e.count = 75;
-        e.scale = 1.0f;
-        break;
-    case kStarFilter:
-        e.brightness = 2.0f;
-        e.angle = 5.0f;
-        e.softness = 10.0f;
-        e.count = 12;
-        e.extraCount = 8;
-        e.sides = 8;
-        break;
-    case kPolySpread:
-        e.scale = 0.4f;
-        e.softness = 10.0f;
-        e.position = 0.0f;
-        break;
-    case kCircleSpread:
-        e.scale = 0.25f;
-        e.softness = 10.0f;
-        e.position = 0.0f;
-        e.seed1 = 200;
-        e.seed2 = 589;
-        e.seed3 = 300;
-        setColor(e.color1, 100, 255, 122);
-        break;
-    case kEllipticalCaustic:
-        e.position = -0.8f;
-        break;
-    case kStarCaustic:
-        e.position = -0.4f;
-        e.sides = 32;
-        setColor(e.color1, 20, 130, 100);
-        break;
-    case kFadedRing:
-        e.position = -0.6f;
-        break;
-    case kStripe:
-        e.brightness = 0.5f;
-        e.scale = 0.75f;
-        e.angle = 0.0f;
-        e.softness = 20.0f;
-        e.extraCount = 1;
-        e.option = 1;
-        setColor(e.color1, 25, 64, 255);
-        setColor(e.color2, 64, 128, 255);
-        break;
-    case kRandomFan:
-        e.brightness = 0.25f;
-        e.count = 8;
-        e.seed1 = 4;
-        setColor(e.color1, 255, 240, 220);
-        break;
-    case kPolySpikeBall:
-        e.brightness = 0.25f;
-        e.scale = 0.75f;
-        e.count = 86;
-        e.seed1 = 0;
-        e.seed2 = 0;
-        break;
-    case kPhotonSpikeBall:
-        e.brightness = 0.3f;
-        e.scale = 0.7f;
-        e.softness = 10.0f;
-        e.count = 6;
-        e.extraCount = 1;
-        e.option = 1;
-        setColor(e.color1, 127, 191, 255);
-        break;
-    case kApertureReflection:
-        e.brightness = 0.5f;
-        e.scale = 0.36f;
-        e.angle = 0.0f;
-        e.softness = 50.0f;
-        e.count = 70;
-        e.sides = 4;
-        e.seed1 = 350;
-        e.seed2 = 1400;
-        e.seed3 = 0;
-        e.anamorphic = 0;
-        e.option = 1;
-        setColor(e.color1, 214, 142, 148);
-        setColor(e.color2, 191, 142, 135);
-        break;
-    case kChromaHoop:
-        e.brightness = 1.0f;
-        e.scale = 0.25f;
-        e.angle = 40.0f;
-        e.softness = 12.0f;
-        e.position = 0.25f;
-        e.count = 12;
-        e.sides = 8;
-        e.seed1 = 1750;
-        break;
-    case kSinglePoly:
-        e.brightness = 0.5f;
-        e.scale = 0.5f;
-        e.softness = 30.0f;
-        e.position = -0.5f;
-        e.count = 10;
-        e.sides = 5;
-        setColor(e.color1, 255, 200, 150);
-        break;
-    case kDisc:
-        e.brightness = 1.2f;
-        e.angle = 90.0f;
-        e.softness = 5.0f;
-        e.count = 1;
-        e.seed1 = 0;
-        e.seed2 = 0;
-        e.seed3 = 500;
-        setColor(e.color1, 255, 194, 128);
-        break;
-    case kEllipse:
-        e.brightness = 0.25f;
-        e.angle = -90.0f;
-        e.softness = 5.0f;
-        e.position = -0.75f;
-        e.count = 3;
-        e.seed1 = 250;
-        e.seed2 = 0;
-        e.seed3 = 50;
-        setColor(e.color1, 127, 191, 255);
-        break;
-    case kSparkle:
-        break;
-    case kChromaFan:
-        e.angle = 0.0f;
-        e.softness = 25.0f;
-        e.count = 3;
-        e.sides = 4;
-        e.seed1 = 500;
-        e.seed2 = 300;
-        e.seed3 = 300;
-        e.option = 1;
-        break;
-    default:
-        break;
-    }
-}
-
 }  // namespace
 
 void setDefaultElement(int16_t type, FlareElement& element) {
-    applyCommonValues(type, element);
-    applyTypeOverrides(element);
-    if (const ElementTypeInfo* info = findElementType(type)) {
+    const ElementTypeInfo* info = findElementType(type);
+    const ElementDefaults& d = info ? info->defaults : kNoTypeDefaults;
+    FlareElement& e = element;
+    e.type = type;
+    e.brightness = d.brightness;
+    e.scale = d.scale;
+    e.angle = d.angle;
+    e.softness = d.softness;
+    e.position = d.position;
+    e.extraA = -1.0f;
+    e.extraB = 1.0f;
+    e.count = d.count;
+    e.extraCount = d.extraCount;
+    e.sides = d.sides;
+    e.seed1 = d.seed1;
+    e.seed2 = d.seed2;
+    e.seed3 = d.seed3;
+    e.anamorphic = 0;
+    e.option = d.option;
+    e.enabled = 1;
+    setColor(e.color1, d.color1);
+    setColor(e.color2, d.color2);
+    e.name[0] = 0;
+    if (info) {
         // The literal carries the "p" slot letter; copy it with its zero.
         std::memcpy(element.name, info->defaultName, std::strlen(info->defaultName) + 1);
     }

@@ -9,44 +9,17 @@ void renderLens(const Lens& lens, RenderContext& context) {
     }
 }
 
-namespace {
-
-void drawElement(const FlareElement& element, RenderContext& context) {
-    switch (element.type) {
-    case kGlowBall: renderGlowBall(element, context); break;
-    case kSpikeBall: renderSpikeBall(element, context); break;
-    case kStarFilter: renderStarFilter(element, context); break;
-    case kPolySpread: renderPolySpread(element, context); break;
-    case kCircleSpread: renderCircleSpread(element, context); break;
-    case kEllipticalCaustic: renderEllipticalCaustic(element, context); break;
-    case kStarCaustic: renderStarCaustic(element, context); break;
-    case kFadedRing: renderFadedRing(element, context); break;
-    case kStripe: renderStripe(element, context); break;
-    case kRandomFan: renderRandomFan(element, context); break;
-    case kPolySpikeBall: renderPolySpikeBall(element, context); break;
-    case kPhotonSpikeBall: renderPhotonSpikeBall(element, context); break;
-    case kApertureReflection: renderApertureReflection(element, context); break;
-    case kChromaHoop: renderChromaHoop(element, context); break;
-    case kSinglePoly: renderSinglePoly(element, context); break;
-    case kDisc: renderDisc(element, context); break;
-    case kEllipse: renderEllipse(element, context); break;
-    case kSparkle: renderSparkle(element, context); break;
-    case kChromaFan: renderChromaFan(element, context); break;
-    default: break;  // 7, 8 and unknown codes are kept but never drawn
-    }
-}
-
-}  // namespace
-
 void renderElement(const FlareElement& element, RenderContext& context) {
+    const ElementRenderer* renderer = findElementRenderer(element.type);
+    if (!renderer) return;  // 7, 8 and unknown codes are kept but never drawn
     // An element of strokes only is drawn once from scratch and recorded;
     // from then on its strokes are replayed.
-    if (context.strokeMemo && drawsOnlyStrokes(element.type)) {
+    if (context.strokeMemo && renderer->onlyStrokes) {
         if (replayStrokes(element, context)) return;
         const bool recording = beginStrokeRecording(element, context);
-        drawElement(element, context);
+        renderer->draw(element, context);
         if (recording) endStrokeRecording(element, context);
         return;
     }
-    drawElement(element, context);
+    renderer->draw(element, context);
 }

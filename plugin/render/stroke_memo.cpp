@@ -68,21 +68,6 @@ void releaseStrokeMemo(StrokeMemo& memo) {
     memo = makeStrokeMemo(budget);
 }
 
-bool drawsOnlyStrokes(int16_t type) {
-    switch (type) {
-    case kSpikeBall:
-    case kStarFilter:
-    case kStripe:
-    case kRandomFan:
-    case kPhotonSpikeBall:
-    case kApertureReflection:
-    case kChromaHoop:
-    case kSparkle:
-    case kChromaFan: return true;
-    default: return false;
-    }
-}
-
 bool replayStrokes(const FlareElement& element, RenderContext& context) {
     StrokeMemo* memo = context.strokeMemo;
     if (!memo || memo->recording) return false;

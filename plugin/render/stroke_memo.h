@@ -56,9 +56,6 @@ StrokeMemo makeStrokeMemo(size_t budget);
 // Frees every list (safe to call more than once).
 void releaseStrokeMemo(StrokeMemo& memo);
 
-// The element types whose renderers draw nothing but light rays.
-bool drawsOnlyStrokes(int16_t type);
-
 // Replays the element's list when the memo holds one for the context's
 // settings; false when it must be drawn (and perhaps recorded).
 bool replayStrokes(const FlareElement& element, RenderContext& context);

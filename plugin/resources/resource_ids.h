@@ -53,7 +53,7 @@
 /* Lens Editor: dialog, element list, add-element and name dialogs, panel */
 /* Lens Editor (IDD_LENS_EDITOR): buttons, labels, icons, group boxes, check
    boxes and the element list; the panel's sliders and colour boxes are
-   108..117, 121 and 123 (plugin/ui/editor/parameter_panel_table.h) */
+   108..117, 121 and 123 (plugin/model/parameter_panel_table.h) */
 #define IDC_ELEMENT_LIST 118
 #define IDC_EDITOR_CANCEL 1102
 #define IDC_EDITOR_LOAD 1027

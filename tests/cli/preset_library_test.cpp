@@ -19,7 +19,7 @@
 #include "plugin/model/element_defaults.h"
 #include "plugin/model/filter_parameters.h"
 #include "plugin/model/lens_file.h"
-#include "plugin/ui/editor/parameter_panel_table.h"
+#include "plugin/model/parameter_panel_table.h"
 #include "pluginhost/plugin_host.h"
 #include "pluginhost/plugin_module.h"
 #include "tests/cli/command_runner.h"
@@ -63,12 +63,12 @@ void expectEditorCanMake(const FlareElement& e) {
     setDefaultElement(e.type, fresh);
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         const PanelSlot& control = kPanelSlots[slot];
-        const double value = panelFieldValue(e, control.field);
+        const double value = fieldNumber(e, control.field);
         if (layout->sliderLabels[slot]) {
             EXPECT_GE(value, control.minimum) << layout->sliderLabels[slot];
             EXPECT_LE(value, control.maximum) << layout->sliderLabels[slot];
         } else {
-            EXPECT_EQ(value, panelFieldValue(fresh, control.field)) << panelFieldName(control.field) << " has no slider";
+            EXPECT_EQ(value, fieldNumber(fresh, control.field)) << elementField(control.field).name << " has no slider";
         }
     }
     if (!layout->colorLabels[0]) {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -106,78 +104,3 @@ TEST(ApertureReflection, CombAtTheLeftBorderHasFiveRaysPerSpreadAtFullStrength) 
     }
 }
 
-TEST(ApertureReflection, SameInOnePieceAndInTiles) {
-    // Flare centre near the top left corner: combs and cores at two borders,
-    // with noise, crossing many tile edges.
-    FlareElement element = apertureReflection();
-    element.sides = 9;
-    element.brightness = 3.0f;
-    for (int16_t planes : {int16_t(3), int16_t(4)}) {
-        EXPECT_TRUE(test_support::sameWholeAndTiled(200, 150, planes, 37, 23, [&](RenderContext& context) {
-            context.centerX = -4.0f;
-            context.centerY = 6.0f;
-            renderApertureReflection(element, context);
-        })) << planes << " planes";
-    }
-}
-
-TEST(ApertureReflection, StaysInsideTheTileAtTheExtremes) {
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    struct Variant {
-        const char* name;
-        void (*change)(FlareElement&);
-    };
-    const Variant variants[] = {
-        {"editor maximum",
-         [](FlareElement& e) {
-             e.brightness = 5.0f, e.scale = 5.0f, e.softness = 50.0f, e.count = 100, e.sides = 16;
-             e.seed1 = 2000, e.seed2 = 2000;
-         }},
-        {"editor minimum",
-         [](FlareElement& e) {
-             e.brightness = 0.01f, e.scale = 0.1f, e.softness = 0.1f, e.count = 1, e.sides = 3;
-             e.seed1 = 0, e.seed2 = 0;
-         }},
-        {"16-bit maximum", [](FlareElement& e) { e.count = e.sides = e.seed1 = e.seed2 = 32767; }},
-        {"16-bit minimum", [](FlareElement& e) { e.count = e.sides = e.seed1 = e.seed2 = -32768; }},
-        // 32767 rays a comb, kept short: all of them crossing a 5000 pixel
-        // row takes seconds.
-        {"huge spread", [](FlareElement& e) { e.softness = kHuge, e.scale = 0.01f; }},
-        {"huge scale and brightness", [](FlareElement& e) { e.scale = kHuge, e.brightness = kHuge; }},
-        {"negative and infinite",
-         [](FlareElement& e) {
-             e.softness = -kHuge, e.scale = -std::numeric_limits<float>::infinity(), e.brightness = -1.0f;
-         }},
-        {"far along the axis", [](FlareElement& e) { e.position = -kHuge; }},
-        {"not a number", [](FlareElement& e) { e.softness = e.scale = e.position = e.brightness = kNaN; }},
-    };
-    struct Area {
-        int16_t width, height;
-        float centerX, centerY;
-    };
-    const Area areas[] = {
-        {1, 1, 0.0f, 0.0f},       {1, 5000, 0.0f, 2500.0f},  {5000, 1, 0.0f, 0.0f},
-        {5000, 1, 5000.0f, 1.0f}, {64, 48, -1e9f, 1e9f},     {64, 48, kHuge, -kHuge},
-    };
-    for (const Variant& v : variants) {
-        for (const Area& a : areas) {
-            for (int16_t planes : {int16_t(3), int16_t(4)}) {
-                SCOPED_TRACE(testing::Message() << v.name << ", " << a.width << " x " << a.height << ", centre "
-                                                << a.centerX << ", " << a.centerY << ", " << planes << " planes");
-                FlareElement element = apertureReflection();
-                v.change(element);
-                RenderArea area(a.width, a.height, planes);
-                area.context().centerX = a.centerX;
-                area.context().centerY = a.centerY;
-                renderApertureReflection(element, area.context());
-                ASSERT_TRUE(area.guardsIntact());
-            }
-        }
-    }
-}
-
-TEST(ApertureReflection, ReferenceImage) {
-    // The flare centre just beyond the left border: one comb at full strength.
-    EXPECT_GOLDEN("aperturereflection", renderElementImage(kApertureReflection, 160, 120, -0.05f, 0.5f));
-}

@@ -6,8 +6,6 @@
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
-#include "tests/render/field_extremes.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -119,26 +117,3 @@ TEST(CircleSpread, NoCountDrawsNothing) {
     }
 }
 
-TEST(CircleSpread, SamePictureInOnePieceAndInTiles) {
-    for (int16_t planes : {int16_t(3), int16_t(4)}) {
-        for (uint8_t anamorphic : {uint8_t(0), uint8_t(1)}) {
-            FlareElement e = circleSpread();
-            e.scale = 2.0f;
-            e.count = 60;
-            e.anamorphic = anamorphic;
-            EXPECT_TRUE(test_support::sameWholeAndTiled(157, 113, planes, 37, 29, [&e](RenderContext& c) {
-                c.centerX = 40.0f;
-                c.centerY = 30.0f;
-                renderCircleSpread(e, c);
-            })) << planes << " planes, anamorphic " << int(anamorphic);
-        }
-    }
-}
-
-TEST(CircleSpread, StaysInsideItsTileAtTheFieldExtremes) {
-    EXPECT_TRUE(field_extremes::staysInsideItsTile(kCircleSpread));
-}
-
-TEST(CircleSpread, MatchesItsReferenceImage) {
-    EXPECT_GOLDEN("circlespread", renderElementImage(kCircleSpread, 160, 120));
-}

@@ -1,10 +1,10 @@
 // Disc and Ellipse: the segmented profile they build from the element's
 // lengths, where the stamp puts it, the Ellipse's squash and shading
-// towards the image centre, tiles, extremes and the reference images.
+// towards the image centre. Tiles, extremes and reference images:
+// every_type_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
@@ -12,13 +12,11 @@
 #include "plugin/render/numeric.h"
 #include "plugin/render/profiles.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
 
 using test_support::RenderArea;
-using test_support::sameWholeAndTiled;
 
 // On a 200 x 150 area the base size is 100 pixels, so these lengths are a
 // 5-pixel hole (count 6), a 5-pixel rising edge, a 10-pixel plateau and a
@@ -237,93 +235,6 @@ TEST(EllipseRenderer, ThreeWidthsFromTheCentreSquashesToNothing) {
         EXPECT_EQ(area.rgb() != std::vector<uint8_t>(20 * 200 * 3, 0), k.lit) << k.centerY;
         EXPECT_TRUE(area.guardsIntact());
     }
-}
-
-TEST(DiscRenderers, SameWholeAndTiled) {
-    const struct {
-        const char* name;
-        void (*render)(const FlareElement&, RenderContext&);
-        int16_t type;
-        uint8_t anamorphic, option;
-    } cases[] = {
-        {"disc", renderDisc, kDisc, 0, 0},          {"disc anamorphic smoothed", renderDisc, kDisc, 1, 1},
-        {"ellipse", renderEllipse, kEllipse, 0, 0}, {"ellipse anamorphic smoothed", renderEllipse, kEllipse, 1, 1},
-    };
-    for (const auto& k : cases) {
-        FlareElement e;
-        std::memset(&e, 0, sizeof e);
-        setDefaultElement(k.type, e);
-        e.anamorphic = k.anamorphic;
-        e.option = k.option;
-        e.count = 12;
-        e.position = k.type == kDisc ? 1.0f : -0.5f;
-        for (int16_t planes : {int16_t(3), int16_t(4)}) {
-            EXPECT_TRUE(sameWholeAndTiled(203, 151, planes, 37, 29, [&](RenderContext& c) {
-                c.centerX = 70.0f;
-                c.centerY = 50.0f;
-                k.render(e, c);
-            })) << k.name << ", " << planes << " planes";
-        }
-    }
-}
-
-TEST(DiscRenderers, ExtremeValuesStayInsideTheTile) {
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
-    const struct {
-        const char* name;
-        float position, scale, brightness, softness, angle;
-        int16_t count, seed;
-    } elements[] = {
-        {"editor maximum", 3.0f, 5.0f, 5.0f, 50.0f, 90.0f, 100, 2000},
-        {"editor minimum", -3.0f, 0.1f, 0.01f, 0.1f, -90.0f, 1, 0},
-        {"16-bit extremes", 1.0f, 1.0f, 1.0f, 50.0f, 32767.0f, 32767, 32767},
-        {"negative 16-bit extremes", 1.0f, 1.0f, 1.0f, 50.0f, -32768.0f, -32768, -32768},
-        {"largest floats", kHuge, kHuge, kHuge, kHuge, kHuge, 100, 2000},
-        {"negative largest floats", -kHuge, -kHuge, -kHuge, -kHuge, -kHuge, 100, 2000},
-        {"infinities", kInf, kInf, kInf, kInf, -kInf, 100, 2000},
-        {"not a number", kNaN, kNaN, kNaN, kNaN, kNaN, 100, 2000},
-        {"huge but finite", 1.0f, 1e6f, 1e6f, 1e6f, 1e6f, 100, 2000},
-    };
-    const struct {
-        int16_t width, height;
-        float centerX, centerY;
-    } areas[] = {
-        {1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f},
-        {160, 120, -1e6f, 5e5f}, {160, 120, 3e38f, -3e38f},
-    };
-    for (auto render : {renderDisc, renderEllipse}) {
-        for (const auto& k : elements) {
-            FlareElement e;
-            std::memset(&e, 0, sizeof e);
-            setDefaultElement(render == renderDisc ? kDisc : kEllipse, e);
-            e.position = k.position;
-            e.scale = k.scale;
-            e.brightness = k.brightness;
-            e.softness = k.softness;
-            e.angle = k.angle;
-            e.count = k.count;
-            e.seed1 = e.seed2 = e.seed3 = k.seed;
-            for (uint8_t flags : {0, 1}) {
-                e.anamorphic = e.option = flags;
-                for (const auto& a : areas) {
-                    for (int16_t planes : {int16_t(3), int16_t(4)}) {
-                        RenderArea area(a.width, a.height, planes);
-                        placeFlare(area, a.centerX, a.centerY);
-                        area.context().scale = 5.0f;
-                        render(e, area.context());
-                        ASSERT_TRUE(area.guardsIntact()) << k.name << ", " << a.width << " x " << a.height;
-                    }
-                }
-            }
-        }
-    }
-}
-
-TEST(DiscRenderers, ReferenceImages) {
-    EXPECT_GOLDEN("disc", renderElementImage(kDisc, 160, 120));
-    EXPECT_GOLDEN("ellipse", renderElementImage(kEllipse, 160, 120));
 }
 
 TEST(FlareAxis, FarElementsAreMeasuredWithoutWrapping) {

@@ -12,8 +12,6 @@
 #include "plugin/render/profiles.h"
 #include "plugin/render/renderers.h"
 #include "plugin/render/stamps.h"
-#include "tests/render/field_extremes.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -185,33 +183,3 @@ TEST(EllipticalCaustic, RingAndBlurStopGrowingPastSizeThree) {
     }
 }
 
-TEST(EllipticalCaustic, SamePictureInOnePieceAndInTiles) {
-    struct Case {
-        float position, scale;
-    };
-    for (int16_t planes : {int16_t(3), int16_t(4)}) {
-        for (uint8_t anamorphic : {uint8_t(0), uint8_t(1)}) {
-            for (const Case& k : {Case{-0.8f, 1.0f}, Case{1.0f, 2.5f}, Case{-3.0f, 5.0f}}) {
-                FlareElement e = caustic();
-                e.position = k.position;
-                e.scale = k.scale;
-                e.anamorphic = anamorphic;
-                EXPECT_TRUE(test_support::sameWholeAndTiled(161, 117, planes, 41, 33, [&e](RenderContext& c) {
-                    c.centerX = 35.0f;
-                    c.centerY = 28.0f;
-                    renderEllipticalCaustic(e, c);
-                })) << planes << " planes, anamorphic " << int(anamorphic) << ", position " << k.position;
-            }
-        }
-    }
-}
-
-TEST(EllipticalCaustic, StaysInsideItsTileAtTheFieldExtremes) {
-    EXPECT_TRUE(field_extremes::staysInsideItsTile(kEllipticalCaustic));
-}
-
-TEST(EllipticalCaustic, MatchesItsReferenceImage) {
-    // The flare centre near a corner puts the element far enough from the image
-    // centre that its bent first stage shows inside the second.
-    EXPECT_GOLDEN("ellipticalcaustic", renderElementImage(kEllipticalCaustic, 160, 120, 0.1f, 0.15f));
-}

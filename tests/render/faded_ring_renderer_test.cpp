@@ -1,22 +1,19 @@
 // FadedRing: the three rings it builds (amplitudes faded by the distance to
-// the image centre, widths from the area's width), the ring it lays, tiles,
-// extremes and the reference image.
+// the image centre, widths from the area's width) and the ring it lays.
+// Tiles, extremes and the reference image: every_type_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/profiles.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
 
 using test_support::RenderArea;
-using test_support::sameWholeAndTiled;
 
 FlareElement fadedRing(float position, float scale) {
     FlareElement e;
@@ -131,56 +128,3 @@ TEST(FadedRingRenderer, ScaleZeroDrawsTheSmallestRing) {
     for (int k = 16; k < area.context().scratchLength; ++k) ASSERT_EQ(area.context().profileR[k], 0) << k;
 }
 
-TEST(FadedRingRenderer, SameWholeAndTiled) {
-    for (uint8_t anamorphic : {0, 1}) {
-        FlareElement e = fadedRing(-0.6f, 1.0f);
-        e.anamorphic = anamorphic;
-        for (int16_t planes : {int16_t(3), int16_t(4)}) {
-            EXPECT_TRUE(sameWholeAndTiled(203, 151, planes, 37, 29, [&](RenderContext& c) {
-                c.centerX = 40.0f;
-                c.centerY = 30.0f;
-                renderFadedRing(e, c);
-            })) << "anamorphic " << int(anamorphic) << ", " << planes << " planes";
-        }
-    }
-}
-
-TEST(FadedRingRenderer, ExtremeValuesStayInsideTheTile) {
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    const float values[][3] = {  // position, scale, brightness
-        {3.0f, 5.0f, 5.0f},      {-3.0f, 0.1f, 0.01f},   {0.0f, 0.0f, 0.0f},
-        {1.0f, 1e6f, 1e6f},      {kHuge, kHuge, kHuge},  {-kHuge, -kHuge, -kHuge},
-        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0f},
-        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
-         std::numeric_limits<float>::quiet_NaN()},
-    };
-    const struct {
-        int16_t width, height;
-        float centerX, centerY;
-    } areas[] = {
-        {1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f},
-        {160, 120, -1e6f, 5e5f}, {160, 120, 3e38f, -3e38f}, {32767, 1, 0.0f, 0.0f},
-    };
-    for (const auto& v : values) {
-        for (uint8_t anamorphic : {0, 1}) {
-            FlareElement e = fadedRing(v[0], v[1]);
-            e.brightness = v[2];
-            e.anamorphic = anamorphic;
-            for (const auto& a : areas) {
-                for (int16_t planes : {int16_t(3), int16_t(4)}) {
-                    RenderArea area(a.width, a.height, planes);
-                    area.context().centerX = a.centerX;
-                    area.context().centerY = a.centerY;
-                    area.context().scale = 5.0f;
-                    renderFadedRing(e, area.context());
-                    ASSERT_TRUE(area.guardsIntact())
-                        << v[0] << ", " << v[1] << ", " << v[2] << " on " << a.width << " x " << a.height;
-                }
-            }
-        }
-    }
-}
-
-TEST(FadedRingRenderer, ReferenceImage) {
-    EXPECT_GOLDEN("fadedring", renderElementImage(kFadedRing, 160, 120));
-}

@@ -1,23 +1,19 @@
-// GlowBall: gamma, ring, brightness-driven size, hot spot, tiling, reference
-// image and fields at the limits of what a user or a stored file can set.
+// GlowBall: gamma, ring, brightness-driven size and hot spot. Tiles,
+// extremes and the reference image: every_type_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
 
 using test_support::RenderArea;
-using test_support::sameWholeAndTiled;
 
 FlareElement glowBall() {
     FlareElement element{};
@@ -191,74 +187,3 @@ TEST(GlowBall, HotSpotIsTwoPixelsOnAnyImage) {
     }
 }
 
-TEST(GlowBall, SameWholeAndTiledAndNothingOutsideTheTile) {
-    FlareElement plain = glowBall();
-    FlareElement ringed = plain;
-    ringed.option = 1;
-    ringed.anamorphic = 1;
-    ringed.angle = 40.0f;
-    ringed.seed3 = 150;
-    for (const FlareElement* element : {&plain, &ringed}) {
-        for (int16_t planes : {3, 4}) {
-            const FlareElement e = *element;
-            EXPECT_TRUE(sameWholeAndTiled(300, 200, planes, 37, 23, [&e](RenderContext& context) {
-                context.centerX = 130.3f;
-                context.centerY = 90.6f;
-                renderGlowBall(e, context);
-            })) << "option " << int(e.option) << " planes " << planes;
-        }
-    }
-}
-
-TEST(GlowBall, ReferenceImage) { EXPECT_GOLDEN("glowball", renderElementImage(kGlowBall, 160, 120)); }
-
-TEST(GlowBall, ExtremeFieldsStayInsideTheTile) {
-    // Areas of one pixel and long strips, the glow or the flare centre far
-    // outside, sizes at the user's limits and at what a float or 16-bit
-    // field can hold: no write outside the tile, no fault.
-    constexpr float kMax = std::numeric_limits<float>::max();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
-    using Change = std::function<void(FlareElement&, RenderContext&)>;
-    const std::vector<Change> changes = {
-        [](FlareElement&, RenderContext&) {},
-        [](FlareElement& e, RenderContext& c) {
-            e.scale = 5.0f, c.scale = 5.0f, c.brightness = c.colorR = c.colorG = c.colorB = 5.0f;
-            e.option = 1, e.angle = 90.0f, e.softness = 50.0f, e.brightness = 5.0f, e.anamorphic = 1;
-        },
-        [](FlareElement& e, RenderContext&) { e.position = 3.0f, e.option = 1; },
-        [](FlareElement& e, RenderContext&) { e.position = -3.0f, e.scale = 5.0f, e.anamorphic = 1; },
-        [](FlareElement&, RenderContext& c) { c.centerX = -1e9f, c.centerY = 1e9f; },
-        [](FlareElement& e, RenderContext& c) { c.centerX = 3e4f, c.centerY = -3e4f, e.position = kMax; },
-        [](FlareElement& e, RenderContext& c) {
-            e.scale = kMax, e.brightness = kMax, e.angle = kMax, e.softness = kMax, e.option = 1;
-            c.brightness = c.colorR = kMax;
-        },
-        [](FlareElement& e, RenderContext&) { e.scale = -kMax, e.softness = -kMax, e.angle = -kMax, e.option = 1; },
-        [kNaN](FlareElement& e, RenderContext& c) {
-            e.scale = kNaN, e.angle = kNaN, e.softness = kNaN, e.brightness = kNaN, e.option = 1;
-            c.brightness = c.colorG = kNaN;
-        },
-        [](FlareElement& e, RenderContext&) { e.position = kInf, e.scale = kInf, e.anamorphic = 1; },
-        [](FlareElement& e, RenderContext&) { e.seed3 = -32768; },
-        [](FlareElement& e, RenderContext&) { e.seed3 = 32767, e.option = 1, e.angle = 1e6f; },
-        [](FlareElement& e, RenderContext&) { e.seed3 = 0; },
-    };
-    struct Area {
-        int16_t width, height;
-    } areas[] = {{1, 1}, {1, 5000}, {5000, 1}};
-    for (const Area& a : areas) {
-        for (size_t i = 0; i < changes.size(); ++i) {
-            for (int16_t planes : {3, 4}) {
-                RenderArea area(a.width, a.height, planes, 17);
-                FlareElement e = glowBall();
-                RenderContext& context = area.context();
-                context.centerX = a.width * 0.3f;
-                context.centerY = a.height * 0.35f;
-                changes[i](e, context);
-                renderGlowBall(e, context);
-                EXPECT_TRUE(area.guardsIntact()) << a.width << " x " << a.height << ", change " << i;
-            }
-        }
-    }
-}

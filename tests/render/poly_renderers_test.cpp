@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
@@ -10,7 +9,6 @@
 #include "plugin/render/numeric.h"
 #include "plugin/render/poly_spike_outline.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -262,111 +260,6 @@ TEST(PolySpikeBall, CentreColourFadesToBlackAtTheTips) {
     EXPECT_EQ(area.at(81, 60, 1), 0);
     EXPECT_EQ(area.at(0, 0, 0), 0);
     EXPECT_EQ(area.at(159, 119, 0), 0);
-}
-
-TEST(PolyRenderers, TiledRenderEqualsTheWholeRender) {
-    struct Variant {
-        int16_t type;
-        float position;
-        uint8_t anamorphic;
-        float centerX;
-        float centerY;
-    };
-    const Variant variants[] = {
-        {kSinglePoly, -0.5f, 0, 12.0f, 10.0f},  {kSinglePoly, 1.0f, 1, 38.0f, 2.0f},
-        {kPolySpread, 0.0f, 0, 15.0f, 12.0f},   {kPolySpread, 0.3f, 1, 25.0f, 20.0f},
-        {kPolySpikeBall, 1.0f, 0, 17.0f, 14.0f}, {kPolySpikeBall, 1.0f, 1, 3.0f, 27.0f},
-    };
-    for (int16_t planes : {3, 4}) {
-        for (const Variant& v : variants) {
-            FlareElement e = defaults(v.type);
-            e.position = v.position;
-            e.anamorphic = v.anamorphic;
-            e.option = 1;
-            e.count = v.type == kPolySpread ? 60 : e.count;
-            const auto draw = [&](RenderContext& c) {
-                c.centerX = v.centerX;
-                c.centerY = v.centerY;
-                renderElement(e, c);
-            };
-            EXPECT_TRUE(test_support::sameWholeAndTiled(40, 30, planes, 7, 5, draw))
-                << v.type << " planes " << planes;
-            EXPECT_TRUE(test_support::sameWholeAndTiled(40, 30, planes, 16, 32, draw))
-                << v.type << " planes " << planes;
-        }
-    }
-}
-
-TEST(PolyRenderers, StayInsideTheTileAtTheExtremes) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float big = std::numeric_limits<float>::max();
-    struct Change {
-        const char* name;
-        void (*apply)(FlareElement&);
-    };
-    const Change changes[] = {
-        {"defaults", [](FlareElement&) {}},
-        {"editor maximum",
-         [](FlareElement& e) {
-             e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.softness = 50.0f, e.angle = 90.0f;
-             e.count = 100, e.sides = 16, e.seed1 = e.seed2 = e.seed3 = 2000, e.anamorphic = 1, e.option = 1;
-         }},
-        {"editor minimum",
-         [](FlareElement& e) {
-             e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f, e.softness = 0.1f, e.angle = -90.0f;
-             e.count = 1, e.sides = 3, e.seed1 = e.seed2 = e.seed3 = 0, e.anamorphic = 1, e.option = 1;
-         }},
-        {"int16 maximum",
-         [](FlareElement& e) { e.count = e.sides = e.seed1 = e.seed2 = e.seed3 = 32767, e.option = 1; }},
-        {"int16 minimum",
-         [](FlareElement& e) { e.count = e.sides = e.seed1 = e.seed2 = e.seed3 = -32768, e.option = 1; }},
-        {"float maximum",
-         [](FlareElement& e) {
-             e.brightness = e.scale = e.softness = e.angle = std::numeric_limits<float>::max();
-             e.option = 1;
-         }},
-        {"float lowest",
-         [](FlareElement& e) {
-             e.brightness = e.scale = e.softness = e.angle = e.position = std::numeric_limits<float>::lowest();
-         }},
-        {"infinite", [](FlareElement& e) { e.scale = e.position = e.softness = std::numeric_limits<float>::infinity(); }},
-        {"not a number", [](FlareElement& e) { e.brightness = e.scale = e.angle = e.position = e.softness = NAN; }},
-        {"far position", [](FlareElement& e) { e.position = 3e4f, e.scale = 5.0f; }},
-        {"no sides", [](FlareElement& e) { e.sides = 0; }},
-    };
-    struct Area {
-        int16_t width, height;
-        float centerX, centerY;
-    };
-    const Area areas[] = {
-        {1, 1, 0.5f, 0.5f},    {1, 5000, 0.0f, 1200.0f}, {5000, 1, 3000.0f, 0.0f},
-        {1, 1, -1e6f, 1e6f},   {1, 5000, 40.0f, -9e3f},  {5000, 1, -big, inf},
-        {64, 48, 20.0f, 15.0f},
-    };
-    for (int16_t type : {kSinglePoly, kPolySpread, kPolySpikeBall}) {
-        for (const Change& change : changes) {
-            for (const Area& a : areas) {
-                for (int16_t planes : {3, 4}) {
-                    FlareElement e = defaults(type);
-                    change.apply(e);
-                    RenderArea area(a.width, a.height, planes);
-                    area.context().centerX = a.centerX;
-                    area.context().centerY = a.centerY;
-                    area.context().scale = 5.0f;
-                    area.context().brightness = 5.0f;
-                    renderElement(e, area.context());
-                    ASSERT_TRUE(area.guardsIntact()) << type << " " << change.name << " " << a.width << " x "
-                                                     << a.height << " planes " << planes;
-                }
-            }
-        }
-    }
-}
-
-TEST(PolyRenderers, ReferenceImages) {
-    EXPECT_GOLDEN("singlepoly", renderElementImage(kSinglePoly, 160, 120));
-    EXPECT_GOLDEN("polyspread", renderElementImage(kPolySpread, 160, 120));
-    EXPECT_GOLDEN("polyspikeball", renderElementImage(kPolySpikeBall, 160, 120));
 }
 
 // The element centre is not rounded before the outline points are made

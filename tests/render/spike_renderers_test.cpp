@@ -1,23 +1,20 @@
-// SpikeBall, PhotonSpikeBall and RandomFan: their edge cases, tiles,
-// extreme values and reference images.
+// SpikeBall, PhotonSpikeBall and RandomFan: their edge cases. Tiles,
+// extremes and reference images: every_type_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
 #include "tests/support/element_fixtures.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
 
 using test_support::RenderArea;
-using test_support::sameWholeAndTiled;
 using test_support::Renderer;
 using test_support::defaultElement;
 using test_support::anyLight;
@@ -37,29 +34,6 @@ const SpikeType kSpikeTypes[] = {
 };
 
 }  // namespace
-
-TEST(SpikeRenderers, ReferenceImages) {
-    EXPECT_GOLDEN("spikeball", renderElementImage(kSpikeBall, 160, 120));
-    EXPECT_GOLDEN("photonspikeball", renderElementImage(kPhotonSpikeBall, 160, 120));
-    EXPECT_GOLDEN("randomfan", renderElementImage(kRandomFan, 160, 120));
-}
-
-TEST(SpikeRenderers, SameWholeAndTiled) {
-    for (const SpikeType& t : kSpikeTypes) {
-        for (float phase : {0.0f, 1.0f}) {
-            FlareElement e = defaultElement(t.type);
-            e.anamorphic = 1;
-            for (int16_t planes : {int16_t(3), int16_t(4)}) {
-                EXPECT_TRUE(sameWholeAndTiled(203, 151, planes, 37, 29, [&](RenderContext& c) {
-                    c.centerX = 90.0f;
-                    c.centerY = 70.0f;
-                    c.phase = phase;
-                    t.render(e, c);
-                })) << t.name << ", phase " << phase << ", " << planes << " planes";
-            }
-        }
-    }
-}
 
 TEST(SpikeRenderers, SameElementSamePixelsAndTheSeedChangesThePattern) {
     for (const SpikeType& t : kSpikeTypes) {
@@ -174,68 +148,3 @@ TEST(RandomFanRenderer, LeavesTheCallersContextUnchanged) {
     EXPECT_TRUE(anyLight(area.rgb()));
 }
 
-TEST(SpikeRenderers, ExtremeValuesStayInsideTheTile) {
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr int16_t kMost = std::numeric_limits<int16_t>::max();
-    constexpr int16_t kLeast = std::numeric_limits<int16_t>::min();
-    struct Extreme {
-        const char* name;
-        std::function<void(FlareElement&, RenderContext&)> apply;
-        bool onLargeArea = true;
-    };
-    const Extreme extremes[] = {
-        {"largest editor values", [](FlareElement& e, RenderContext& c) {
-             e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.angle = 90.0f, e.count = 100, e.seed1 = 2000;
-             c.brightness = c.colorR = c.colorG = c.colorB = 5.0f, c.scale = 5.0f;
-         }},
-        {"smallest editor values", [](FlareElement& e, RenderContext& c) {
-             e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f, e.angle = -90.0f, e.count = 1, e.seed1 = 0;
-             c.brightness = c.colorR = c.colorG = c.colorB = 0.001f, c.scale = 0.1f;
-         }},
-        {"flare centre far outside", [](FlareElement& e, RenderContext& c) {
-             e.position = 2.5f, c.centerX = -1e6f, c.centerY = 3e5f, e.anamorphic = 1;
-         }},
-        {"largest floats", [](FlareElement& e, RenderContext& c) {
-             e.position = e.brightness = e.scale = e.angle = kHuge;
-             c.centerX = c.centerY = c.scale = c.brightness = c.colorR = kHuge;
-         }},
-        {"most negative floats", [](FlareElement& e, RenderContext& c) {
-             e.position = e.brightness = e.scale = e.angle = -kHuge;
-             c.centerX = c.centerY = c.scale = -kHuge;
-         }},
-        {"infinities and NaN", [](FlareElement& e, RenderContext& c) {
-             e.position = kInfinity, e.scale = kNaN, e.angle = -kInfinity, c.phase = kNaN, c.centerY = kNaN;
-         }},
-        {"largest 16-bit seed", [](FlareElement& e, RenderContext&) { e.seed1 = kMost; }},
-        {"most negative 16-bit count and seed", [](FlareElement& e, RenderContext&) {
-             e.count = kLeast, e.seed1 = kLeast;
-         }},
-        // The work grows with the count: the largest one runs on the
-        // single pixel only.
-        {"largest 16-bit count", [](FlareElement& e, RenderContext&) { e.count = kMost; }, false},
-        {"editor preview phase, huge scale", [](FlareElement& e, RenderContext& c) {
-             e.scale = 1e30f, c.phase = 1.0f;
-         }},
-    };
-    const struct {
-        int16_t width, height;
-        float centerX, centerY;
-    } areas[] = {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f}};
-    for (const SpikeType& t : kSpikeTypes) {
-        for (const Extreme& x : extremes) {
-            for (const auto& a : areas) {
-                if (a.width * a.height > 1 && !x.onLargeArea) continue;
-                RenderArea area(a.width, a.height, 4);
-                RenderContext& c = area.context();
-                c.centerX = a.centerX;
-                c.centerY = a.centerY;
-                FlareElement e = defaultElement(t.type);
-                x.apply(e, c);
-                t.render(e, c);
-                EXPECT_TRUE(area.guardsIntact()) << t.name << ", " << x.name << ", " << a.width << " x " << a.height;
-            }
-        }
-    }
-}

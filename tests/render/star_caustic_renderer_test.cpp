@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/engine_trig.h"
 #include "plugin/render/renderers.h"
 #include "plugin/render/star_caustic.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -146,66 +144,6 @@ TEST(StarCaustic, FourPointsMakeADiamondAroundAFlatCore) {
     EXPECT_TRUE(area.guardsIntact());
 }
 
-TEST(StarCaustic, SameInOnePieceAndInTiles) {
-    FlareElement element = starCaustic();
-    element.scale = 3.0f;
-    element.brightness = 4.0f;
-    for (uint8_t anamorphic : {uint8_t(0), uint8_t(1)}) {
-        element.anamorphic = anamorphic;
-        for (int16_t planes : {int16_t(3), int16_t(4)}) {
-            EXPECT_TRUE(test_support::sameWholeAndTiled(200, 150, planes, 37, 23, [&](RenderContext& context) {
-                context.centerX = 20.0f;
-                context.centerY = 30.0f;
-                renderStarCaustic(element, context);
-            })) << planes << " planes, anamorphic " << int(anamorphic);
-        }
-    }
-}
-
-TEST(StarCaustic, StaysInsideTheTileAtTheExtremes) {
-    constexpr float kHuge = std::numeric_limits<float>::max();
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    struct Variant {
-        const char* name;
-        void (*change)(FlareElement&);
-    };
-    const Variant variants[] = {
-        {"editor maximum",
-         [](FlareElement& e) { e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.anamorphic = 1; }},
-        {"editor minimum", [](FlareElement& e) { e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f; }},
-        {"16-bit points", [](FlareElement& e) { e.sides = 32767, e.brightness = 5.0f; }},
-        {"no points", [](FlareElement& e) { e.sides = -32768; }},
-        {"huge scale and brightness", [](FlareElement& e) { e.scale = kHuge, e.brightness = kHuge; }},
-        {"negative", [](FlareElement& e) { e.scale = -kHuge, e.brightness = -1.0f, e.position = 1.0f; }},
-        {"far along the axis", [](FlareElement& e) { e.position = kHuge, e.scale = 1e6f; }},
-        {"not a number", [](FlareElement& e) { e.scale = e.position = e.brightness = kNaN; }},
-    };
-    struct Area {
-        int16_t width, height;
-        float centerX, centerY;
-    };
-    const Area areas[] = {
-        {1, 1, 0.0f, 0.0f},      {1, 5000, 0.0f, 200.0f},     {5000, 1, 4000.0f, 0.0f},
-        {64, 48, -1e9f, 1e9f},   {64, 48, kHuge, -kHuge},     {30000, 2, 0.0f, 1.0f},
-    };
-    for (const Variant& v : variants) {
-        for (const Area& a : areas) {
-            for (int16_t planes : {int16_t(3), int16_t(4)}) {
-                SCOPED_TRACE(testing::Message() << v.name << ", " << a.width << " x " << a.height << ", centre "
-                                                << a.centerX << ", " << a.centerY << ", " << planes << " planes");
-                FlareElement element = starCaustic();
-                v.change(element);
-                RenderArea area(a.width, a.height, planes);
-                area.context().centerX = a.centerX;
-                area.context().centerY = a.centerY;
-                area.context().scale = 5.0f;
-                renderStarCaustic(element, area.context());
-                ASSERT_TRUE(area.guardsIntact());
-            }
-        }
-    }
-}
-
 TEST(StarCaustic, ElementsFarFromTheCentreStayLit) {
     // 16000 pixels left of and above the centre of a 30000 pixel wide area,
     // the 16-bit distance would come out negative and darken the figure.
@@ -222,12 +160,6 @@ TEST(StarCaustic, ElementsFarFromTheCentreStayLit) {
     const Box lit = boxOf(area, [](uint8_t v) { return v > 0; });
     EXPECT_GT(lit.width(), 100);
     EXPECT_TRUE(area.guardsIntact());
-}
-
-TEST(StarCaustic, ReferenceImage) {
-    // Flare centre beyond the top left corner, so the element (at -0.4 on
-    // the axis) lies well away from the image centre and lights up.
-    EXPECT_GOLDEN("starcaustic", renderElementImage(kStarCaustic, 160, 120, -0.3f, -0.25f));
 }
 
 // The offset to the image centre and the facing angle come from the

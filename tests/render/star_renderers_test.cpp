@@ -1,24 +1,20 @@
-// StarFilter and Sparkle: arm and pair geometry, tiling, reference images
-// and fields at the limits of what a user or a stored file can set.
+// StarFilter and Sparkle: arm and pair geometry. Tiles, extremes and
+// reference images: every_type_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/renderers.h"
 #include "tests/support/element_fixtures.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
 
 using test_support::RenderArea;
-using test_support::sameWholeAndTiled;
 using test_support::defaultElement;
 
 struct Pixel {
@@ -216,87 +212,3 @@ TEST(Sparkle, SeedsPhaseAndOneWayEachChangeThePicture) {
     }
 }
 
-TEST(StarRenderers, SameWholeAndTiledAndNothingOutsideTheTile) {
-    FlareElement star = defaultElement(kStarFilter);
-    FlareElement thickStar = star;
-    thickStar.option = 1;
-    thickStar.anamorphic = 1;
-    thickStar.softness = 50.0f;
-    FlareElement sparkle = defaultElement(kSparkle);
-    sparkle.brightness = 5.0f;
-    FlareElement oneWaySparkle = sparkle;
-    oneWaySparkle.option = 1;
-    oneWaySparkle.anamorphic = 1;
-    for (const FlareElement* element : {&star, &thickStar, &sparkle, &oneWaySparkle}) {
-        for (int16_t planes : {3, 4}) {
-            const FlareElement e = *element;
-            EXPECT_TRUE(sameWholeAndTiled(300, 200, planes, 37, 23, [&e](RenderContext& context) {
-                context.centerX = 130.3f;
-                context.centerY = 90.6f;
-                context.phase = 1.0f;
-                renderElement(e, context);
-            })) << e.type << " option " << int(e.option) << " planes " << planes;
-        }
-    }
-}
-
-TEST(StarRenderers, ReferenceImages) {
-    EXPECT_GOLDEN("starfilter", renderElementImage(kStarFilter, 160, 120));
-    EXPECT_GOLDEN("sparkle", renderElementImage(kSparkle, 160, 120));
-}
-
-TEST(StarRenderers, ExtremeFieldsStayInsideTheTile) {
-    // Areas of one pixel and long strips, the element or the flare centre
-    // far outside, sizes and counts at the editor's limits and at what a
-    // 16-bit or float field can hold: no write outside the tile, no fault.
-    constexpr float kMax = std::numeric_limits<float>::max();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
-    using Change = std::function<void(FlareElement&, RenderContext&)>;
-    const std::vector<Change> changes = {
-        [](FlareElement&, RenderContext&) {},
-        [](FlareElement& e, RenderContext& c) {
-            e.scale = 5.0f, c.scale = 5.0f, c.brightness = 5.0f, e.brightness = 5.0f, e.count = 100, e.sides = 16;
-        },
-        [](FlareElement& e, RenderContext&) { e.position = 3.0f; },
-        [](FlareElement& e, RenderContext&) { e.position = -3.0f, e.scale = 5.0f; },
-        [](FlareElement&, RenderContext& c) { c.centerX = -1e9f, c.centerY = 1e9f; },
-        [](FlareElement& e, RenderContext& c) { c.centerX = 3e4f, c.centerY = -3e4f, e.position = kMax; },
-        [](FlareElement& e, RenderContext&) { e.scale = kMax, e.brightness = kMax; },
-        [kNaN](FlareElement& e, RenderContext&) { e.scale = kNaN, e.angle = kNaN, e.softness = kNaN; },
-        [](FlareElement& e, RenderContext&) { e.angle = kMax, e.softness = -kMax, e.option = 1; },
-        [](FlareElement& e, RenderContext&) { e.angle = -kInf, e.position = kInf, e.anamorphic = 1; },
-        [](FlareElement& e, RenderContext&) { e.count = -32768, e.sides = -32768, e.seed1 = -32768, e.seed2 = 32767; },
-    };
-    // Counts at the 16-bit limit draw hundreds of thousands of rays (Sparkle
-    // 3.3 million pairs): real work, so only on the smallest areas, 4 planes.
-    const std::vector<Change> manyRays = {
-        [](FlareElement& e, RenderContext&) { e.count = 32767, e.sides = 3; },
-        [](FlareElement& e, RenderContext&) { e.count = 3, e.sides = 32767, e.option = 1; },
-    };
-    struct Area {
-        int16_t width, height;
-    } areas[] = {{1, 1}, {1, 5000}, {5000, 1}, {40, 30}};
-    for (int16_t type : {int16_t(kStarFilter), int16_t(kSparkle)}) {
-        for (const Area& a : areas) {
-            std::vector<Change> cases = changes;
-            const size_t lightCases = cases.size();
-            if (a.width * a.height <= 1200) cases.insert(cases.end(), manyRays.begin(), manyRays.end());
-            for (size_t i = 0; i < cases.size(); ++i) {
-                for (int16_t planes : {3, 4}) {
-                    if (i >= lightCases && planes == 3) continue;
-                    RenderArea area(a.width, a.height, planes, 17);
-                    FlareElement e = defaultElement(type);
-                    RenderContext& context = area.context();
-                    context.centerX = a.width * 0.3f;
-                    context.centerY = a.height * 0.35f;
-                    context.phase = 1.0f;
-                    cases[i](e, context);
-                    renderElement(e, context);
-                    EXPECT_TRUE(area.guardsIntact())
-                        << "type " << type << ", " << a.width << " x " << a.height << ", change " << i;
-                }
-            }
-        }
-    }
-}

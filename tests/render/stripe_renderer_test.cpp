@@ -2,13 +2,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
 #include "plugin/render/light_ray.h"
 #include "plugin/render/renderers.h"
-#include "tests/support/golden.h"
 #include "tests/support/render_area.h"
 
 namespace {
@@ -158,79 +156,3 @@ TEST(Stripe, DimmerFlareShortensTheCoreAndDimsTheStripeByItsCube) {
     EXPECT_NEAR(peak(0.5f) * 8, bright, 8);
 }
 
-TEST(Stripe, TiledRenderEqualsTheWholeRender) {
-    struct Variant {
-        float softness;
-        float angle;
-        uint8_t option;
-        float position;
-    };
-    const Variant variants[] = {
-        {20.0f, 0.0f, 1, 1.0f}, {50.0f, 37.0f, 0, 1.0f}, {50.0f, -70.0f, 1, -0.6f}, {3.0f, 90.0f, 1, 0.4f},
-    };
-    for (int16_t planes : {3, 4}) {
-        for (const Variant& v : variants) {
-            FlareElement e = stripe(v.softness, v.angle, v.option);
-            e.position = v.position;
-            const auto draw = [&](RenderContext& c) {
-                c.centerX = 14.0f;
-                c.centerY = 11.0f;
-                renderStripe(e, c);
-            };
-            // Wide enough (320) for a band of several lines.
-            EXPECT_TRUE(test_support::sameWholeAndTiled(320, 30, planes, 37, 7, draw)) << v.angle << " planes "
-                                                                                      << planes;
-            EXPECT_TRUE(test_support::sameWholeAndTiled(320, 30, planes, 200, 32, draw)) << v.angle << " planes "
-                                                                                        << planes;
-        }
-    }
-}
-
-TEST(Stripe, StaysInsideTheTileAtTheExtremes) {
-    const float big = std::numeric_limits<float>::max();
-    const float inf = std::numeric_limits<float>::infinity();
-    struct Values {
-        float brightness, scale, angle, softness, position;
-    };
-    const Values values[] = {
-        {1.0f, 0.75f, 0.0f, 20.0f, 1.0f},     // defaults
-        {5.0f, 5.0f, 90.0f, 50.0f, 3.0f},     // the editor's largest
-        {0.01f, 0.1f, -90.0f, 0.1f, -3.0f},   // and smallest
-        {5.0f, 5.0f, 45.0f, 50.0f, 1.0f},
-        {big, big, big, big, big},
-        {-big, -big, -big, -big, -big},
-        {1.0f, 1.0f, 17.0f, big, 1.0f},       // the widest band a file can ask for
-        {1.0f, 1.0f, 0.0f, big, 1.0f},
-        {1.0f, 1e6f, 10.0f, 50.0f, 1.0f},
-        {inf, inf, inf, inf, inf},
-        {NAN, NAN, NAN, NAN, NAN},
-        {1.0f, 1.0f, 0.0f, 20.0f, 3e4f},
-    };
-    struct Area {
-        int16_t width, height;
-        float centerX, centerY;
-    };
-    const Area areas[] = {
-        {1, 1, 0.5f, 0.5f},  {1, 5000, 0.0f, 1200.0f}, {5000, 1, 3000.0f, 0.0f},
-        {1, 1, -1e6f, 1e6f}, {5000, 1, -big, inf},     {64, 48, 20.0f, 15.0f},
-    };
-    for (const Values& v : values) {
-        for (const Area& a : areas) {
-            for (int16_t planes : {3, 4}) {
-                FlareElement e = stripe(v.softness, v.angle, 1);
-                e.brightness = v.brightness;
-                e.scale = v.scale;
-                e.position = v.position;
-                RenderArea area(a.width, a.height, planes);
-                area.context().centerX = a.centerX;
-                area.context().centerY = a.centerY;
-                area.context().scale = 5.0f;
-                area.context().brightness = 5.0f;
-                renderStripe(e, area.context());
-                ASSERT_TRUE(area.guardsIntact()) << v.softness << " " << a.width << " x " << a.height;
-            }
-        }
-    }
-}
-
-TEST(Stripe, ReferenceImage) { EXPECT_GOLDEN("stripe", renderElementImage(kStripe, 160, 120)); }

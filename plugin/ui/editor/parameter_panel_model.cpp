@@ -41,7 +41,7 @@ PanelView panelViewFor(const Lens& lens, int index) {
     if (!layout) return view;
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         const char* label = layout->sliderLabels[slot];
-        if (label) view.sliders[slot] = {true, label, panelFieldValue(e, kPanelSlots[slot].field)};
+        if (label) view.sliders[slot] = {true, label, fieldNumber(e, kPanelSlots[slot].field)};
     }
     const uint8_t* colors[kPanelColorBoxCount] = {e.color1, e.color2};
     for (int box = 0; box < kPanelColorBoxCount; ++box) {
@@ -57,18 +57,9 @@ bool storeSliderValue(Lens& lens, int selected, int sliderId, float value) {
     FlareElement* e = selectedElement(lens, selected);
     int slot = panelSlotOfId(sliderId);
     if (!e || slot < 0) return false;
-    switch (kPanelSlots[slot].field) {
-    case PanelField::position: e->position = value; break;
-    case PanelField::brightness: e->brightness = value; break;
-    case PanelField::scale: e->scale = value; break;
-    case PanelField::softness: e->softness = value; break;
-    case PanelField::angle: e->angle = value; break;
-    case PanelField::count: e->count = truncatedField(value); break;
-    case PanelField::sides: e->sides = truncatedField(value); break;
-    case PanelField::seed1: e->seed1 = truncatedField(value); break;
-    case PanelField::seed2: e->seed2 = truncatedField(value); break;
-    case PanelField::seed3: e->seed3 = truncatedField(value); break;
-    }
+    const ElementField& field = elementField(kPanelSlots[slot].field);
+    if (field.kind == FieldKind::real) e->*field.real = value;
+    else e->*field.whole = truncatedField(value);
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "../../model/flare_records.h"
-#include "parameter_panel_table.h"
+#include "../../model/parameter_panel_table.h"
 
 struct PanelSliderView {
     bool enabled;

@@ -1,12 +1,12 @@
 // The Lens Editor's element parameter panel: ten labelled sliders, two
 // colour boxes and two check boxes in the "Element Parameters:" group box,
 // showing the selected element by its type's table
-// (parameter_panel_table.h) and writing every change straight into it.
+// (plugin/model/element_types.h) and writing every change straight into it.
 #pragma once
 
 #include <windows.h>
 
-#include "parameter_panel_table.h"
+#include "../../model/parameter_panel_table.h"
 
 struct LensEditor;
 class LabelledSlider;

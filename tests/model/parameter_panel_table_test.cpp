@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../plugin/model/element_types.h"
-#include "../../plugin/ui/editor/parameter_panel_table.h"
+#include "../../plugin/model/parameter_panel_table.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(PanelTable, EveryAddableTypeHasAPanelAndNoOtherCodeHasOne) {
     for (const ElementTypeInfo& info : kElementTypes) {
         const PanelLayout* layout = findPanelLayout(info.code);
         ASSERT_NE(layout, nullptr) << info.listText;
-        EXPECT_EQ(layout->type, info.code);
+        EXPECT_EQ(layout, &info.panel);
         EXPECT_GT(slidersInUse(*layout), 0) << info.listText;
     }
     for (int16_t code : {7, 8, 21, -1, 32767}) EXPECT_EQ(findPanelLayout(code), nullptr) << code;
@@ -53,8 +53,10 @@ TEST(PanelTable, SlotsKeepTheirIdsFieldsAndRanges) {
     for (int slot = 0; slot < kPanelSlotCount; ++slot) {
         EXPECT_EQ(kPanelSlots[slot].id, ids[slot]);
         EXPECT_EQ(panelSlotOfId(ids[slot]), slot);
-        EXPECT_STREQ(panelFieldName(kPanelSlots[slot].field), fields[slot]);
+        EXPECT_STREQ(elementField(kPanelSlots[slot].field).name, fields[slot]);
         EXPECT_EQ(kPanelSlots[slot].integer, slot >= 5);
+        // An integer slider writes a 16-bit field, the others a float.
+        EXPECT_EQ(elementField(kPanelSlots[slot].field).kind, slot >= 5 ? FieldKind::whole : FieldKind::real);
         EXPECT_LT(kPanelSlots[slot].minimum, kPanelSlots[slot].maximum);
     }
     EXPECT_EQ(panelSlotOfId(107), -1);
@@ -72,7 +74,7 @@ TEST(PanelTable, ChromaSpreadWritesAngleForTheHoopAndSoftnessForTheFan) {
     auto fieldOf = [&](int16_t type, const char* label) -> std::string {
         int n = panelSliderRows(type, rows);
         for (int i = 0; i < n; ++i) {
-            if (std::strcmp(rows[i].label, label) == 0) return panelFieldName(rows[i].control->field);
+            if (std::strcmp(rows[i].label, label) == 0) return elementField(rows[i].control->field).name;
         }
         return "";
     };
@@ -122,14 +124,29 @@ TEST(PanelTable, CheckBoxesByType) {
     EXPECT_EQ(findPanelLayout(kApertureReflection)->sliderLabels[0], nullptr);
 }
 
+TEST(PanelTable, ColourBoxesWriteTheColoursAndOnlyPanelFieldsAreShown) {
+    EXPECT_EQ(kPanelColorBoxes[0].field, FieldId::color1);
+    EXPECT_EQ(kPanelColorBoxes[1].field, FieldId::color2);
+    EXPECT_TRUE(panelShowsField(kGlowBall, FieldId::seed3));
+    EXPECT_FALSE(panelShowsField(kGlowBall, FieldId::count));
+    EXPECT_TRUE(panelShowsField(kGlowBall, FieldId::color2));
+    EXPECT_FALSE(panelShowsField(kSpikeBall, FieldId::color2));
+    EXPECT_FALSE(panelShowsField(kRandomFan, FieldId::anamorphic));
+    EXPECT_TRUE(panelShowsField(kStripe, FieldId::option));
+    for (FieldId never : {FieldId::type, FieldId::name, FieldId::enabled, FieldId::extraA, FieldId::extraCount}) {
+        EXPECT_FALSE(panelShowsField(kChromaFan, never)) << elementField(never).name;
+    }
+    EXPECT_FALSE(panelShowsField(7, FieldId::brightness));
+}
+
 TEST(PanelTable, FieldValuesWidenIntegerFields) {
     FlareElement e{};
     e.position = -1.25f;
     e.seed1 = 5000;
     e.count = -3;
-    EXPECT_EQ(panelFieldValue(e, PanelField::position), -1.25);
-    EXPECT_EQ(panelFieldValue(e, PanelField::seed1), 5000.0);
-    EXPECT_EQ(panelFieldValue(e, PanelField::count), -3.0);
+    EXPECT_EQ(fieldNumber(e, FieldId::position), -1.25);
+    EXPECT_EQ(fieldNumber(e, FieldId::seed1), 5000.0);
+    EXPECT_EQ(fieldNumber(e, FieldId::count), -3.0);
 }
 
 }  // namespace

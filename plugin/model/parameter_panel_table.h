@@ -1,8 +1,10 @@
-// What the Lens Editor's parameter panel shows for each element type: which
-// of its ten sliders, two colour boxes and two check boxes are in use and
-// under which labels, and which element field each control writes. Plain
-// data with no window types, so the command line can list an element's
-// fields under the same labels.
+// What the Lens Editor's parameter panel is made of: its ten sliders, two
+// colour boxes and two check boxes, their places, ranges and the element
+// field each control writes, and the shape of one type's panel (which
+// controls are in use, under which labels). Each element type's own panel
+// is a row of the element type table (element_types.h). Plain data with no
+// window types, so the command line lists an element's fields under the
+// same labels.
 //
 // The ten sliders keep their field, range and response whatever the type;
 // only their labels and whether they are in use change. Labels are kept
@@ -11,10 +13,8 @@
 
 #include <cstdint>
 
-#include "../../model/flare_records.h"
-
-// The element fields that a panel slider writes.
-enum class PanelField : uint8_t { position, brightness, scale, softness, angle, count, sides, seed1, seed2, seed3 };
+#include "element_fields.h"
+#include "flare_records.h"
 
 constexpr int kPanelSlotCount = 10;
 constexpr int kPanelColorBoxCount = 2;
@@ -26,7 +26,7 @@ struct PanelSlot {
     float minimum, maximum;
     bool integer;       // whole-number slider over an integer field
     bool squareLaw;     // min + (max - min) f^2 at knob fraction f; else linear
-    PanelField field;
+    FieldId field;
 };
 extern const PanelSlot kPanelSlots[kPanelSlotCount];
 
@@ -35,6 +35,7 @@ struct PanelColorBox {
     int id;
     int x, y;
     const char* createLabel;  // the label it is created with, before any element is shown
+    FieldId field;
 };
 extern const PanelColorBox kPanelColorBoxes[kPanelColorBoxCount];
 
@@ -47,7 +48,6 @@ constexpr const char* kAnamorphicText = "Anamorphic";
 
 // The panel of one element type. nullptr marks a control not in use.
 struct PanelLayout {
-    int16_t type;
     const char* sliderLabels[kPanelSlotCount];  // in slot order
     const char* colorLabels[kPanelColorBoxCount];
     bool anamorphicShown;
@@ -61,9 +61,6 @@ const PanelLayout* findPanelLayout(int16_t type);
 // The slot of a slider control id (108..117), or -1.
 int panelSlotOfId(int id);
 
-// The field's name as the element record spells it ("position", "seed1").
-const char* panelFieldName(PanelField field);
-
 // One slider in use, for listing an element's fields under its panel labels.
 struct PanelSliderRow {
     int slot;
@@ -75,5 +72,6 @@ struct PanelSliderRow {
 // type without a panel).
 int panelSliderRows(int16_t type, PanelSliderRow rows[kPanelSlotCount]);
 
-// A slot's field of an element as a real number (integer fields widened).
-double panelFieldValue(const FlareElement& element, PanelField field);
+// Whether the type's panel shows a control for the field: the fields a type
+// uses. Type, name and the enabled flag are no panel's.
+bool panelShowsField(int16_t type, FieldId field);
