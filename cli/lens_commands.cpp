@@ -134,7 +134,7 @@ void printLensTable(const std::string& path, const Lens& lens, const LensLabel& 
 
 bool checkKind(const std::string& path, std::string& error) {
     if (lensFileKindOf(path) != LensFileKind::kUnknown) return true;
-    error = path + ": unknown lens file type; name it .bmf (preset file) or .json";
+    error = unknownLensKindMessage(path);
     return false;
 }
 
