@@ -64,7 +64,7 @@ TEST(FlareDialog, OkRightAfterOpeningStoresTheSameSettings) {
             EXPECT_EQ(state.context.height, 250);
             EXPECT_TRUE(state.previewReady);
             EXPECT_EQ(brightnessSliderStart(p), s.brightness);
-            EXPECT_EQ(colorBoxStart(p), static_cast<uint32_t>(s.r & 0xFF | (s.g & 0xFF) << 8 | (s.b & 0xFF) << 16));
+            EXPECT_EQ(colorBoxStart(p), static_cast<uint32_t>((s.r & 0xFF) | (s.g & 0xFF) << 8 | (s.b & 0xFF) << 16));
             writeBackFlareSettings(state, p);
         }), 0);
         EXPECT_FLOAT_EQ(p.brightness, s.brightness);
