@@ -70,7 +70,7 @@ void storeSettings(const BeamforgeFlareSettings& settings, const Lens* lens, int
 // One run of the filter over memory of ours, as a host repeats the last
 // filter: Parameters, the settings stored, then Start without the dialog.
 // The filter reads `source` in place and writes every pixel of
-// `destination`, so neither is copied and the destination starts unwritten.
+// `destination` (which may be the same memory), so nothing is copied.
 void runFilter(const BeamforgeFlareSettings& settings, const Lens* lens, int width, int height, int planes,
                const uint8_t* source, uint8_t* destination, BeamforgeFlareProgress progress, void* user) {
     std::lock_guard<std::mutex> hold(gRunLock);
@@ -115,14 +115,10 @@ public:
 #endif
         memory_ = static_cast<uint8_t*>(memory);
     }
-    ~ImageMemory() { release(); }
+    ~ImageMemory() { munmap(memory_, bytes_); }
     ImageMemory(const ImageMemory&) = delete;
     ImageMemory& operator=(const ImageMemory&) = delete;
     uint8_t* get() const { return memory_; }
-    void release() {
-        if (memory_) munmap(memory_, bytes_);
-        memory_ = nullptr;
-    }
 
 private:
     size_t bytes_;
@@ -206,24 +202,21 @@ void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffe
     const size_t pixels = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
     const int channels = babl_format_get_n_components(format);
     if (isEightBitWithGamma(format)) {
-        // The filter's own case: it reads the input's bytes and renders the
-        // flare over them into rows that then become the output.
+        // The filter's own case: the input's bytes, and the flare rendered
+        // over them in the same memory (the filter reads each pixel only to
+        // copy it before it draws), become the output.
         const size_t rowBytes = static_cast<size_t>(area.width) * channels;
-        ImageMemory source(pixels * channels);
-        ImageMemory result(pixels * channels);
-        copyArea(input, area, format, source.get(), rowBytes, false);
-        runFilter(settings, lens.get(), area.width, area.height, channels, source.get(), result.get(), progress, user);
-        source.release();
-        copyArea(output, area, format, result.get(), rowBytes, true);
+        ImageMemory image(pixels * channels);
+        copyArea(input, area, format, image.get(), rowBytes, false);
+        runFilter(settings, lens.get(), area.width, area.height, channels, image.get(), image.get(), progress, user);
+        copyArea(output, area, format, image.get(), rowBytes, true);
         return;
     }
     // Deeper pictures: the light is rendered onto black at 8 bits and
     // screen-blended onto the samples in their own precision, so where no
-    // light falls every sample keeps all its bits.
-    ImageMemory black(pixels * 3);
+    // light falls every sample keeps all its bits. Fresh memory is black.
     ImageMemory light(pixels * 3);
-    runFilter(settings, lens.get(), area.width, area.height, 3, black.get(), light.get(), progress, user);
-    black.release();
+    runFilter(settings, lens.get(), area.width, area.height, 3, light.get(), light.get(), progress, user);
     if (fitsSixteenBits(format)) {
         blendLightInto<uint16_t>(input, output, area, format, light.get(), channels,
                                  [](const uint8_t* l, uint16_t* s, size_t n, int c) { screenBlendLight16(l, s, n, c); });

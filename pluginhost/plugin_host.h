@@ -50,7 +50,10 @@ public:
     // filtered image into `destination`, which, as the output some hosts
     // hand out (outputFill), need not hold the image when the run starts.
     // Both hold height rows of width * planes bytes and outlive the run;
-    // image() then has no pixels. The filtered area becomes the whole image.
+    // they may be one memory, for a filter that reads each pixel only to
+    // copy it before it draws over it (and then a stopped run keeps what it
+    // drew). image() then has no pixels. The filtered area becomes the
+    // whole image.
     void setImageMemory(int32_t width, int32_t height, int16_t planes, const uint8_t* source, uint8_t* destination);
     void setFilterRect(const Rect& rect);
     const HostImage& image() const { return image_; }

@@ -215,7 +215,7 @@ TEST(Driver, RunOverAnEmptyLensLeavesEveryPlaneAsItWas) {
 
 // A caller's memory in place of the host's image (the GEGL operation's
 // way): the same bytes as a run over the image, though the destination
-// starts as garbage, and the source is only read.
+// starts as garbage, and the source is only read; or one memory as both.
 TEST(Driver, RunOverHeldMemoryGivesTheImageRunsBytes) {
     for (int16_t planes : {3, 4}) {
         for (int width : {300, 700}) {
@@ -229,6 +229,9 @@ TEST(Driver, RunOverHeldMemoryGivesTheImageRunsBytes) {
                 ASSERT_EQ(run.host.runFilter(false), 0);
                 EXPECT_EQ(destination, expected) << planes << " planes, width " << width << ", room " << maxSpace;
                 EXPECT_EQ(held, source) << "the source was written";
+                run.host.setImageMemory(width, 650, planes, held.data(), held.data());
+                ASSERT_EQ(run.host.runFilter(false), 0);
+                EXPECT_EQ(held, expected) << "in one memory: " << planes << " planes, width " << width;
             }
         }
     }
