@@ -115,12 +115,29 @@ public:
 #endif
         memory_ = static_cast<uint8_t*>(memory);
     }
-    ~ImageMemory() { munmap(memory_, bytes_); }
+    ~ImageMemory() {
+        if (memory_) munmap(memory_, bytes_);
+    }
     ImageMemory(const ImageMemory&) = delete;
     ImageMemory& operator=(const ImageMemory&) = delete;
     uint8_t* get() const { return memory_; }
 
+    // The memory as a GEGL buffer of `format` over `area`, which from then
+    // on owns it.
+    GeglBuffer* intoBuffer(const Babl* format, const GeglRectangle& area, size_t rowBytes) {
+        std::unique_ptr<ImageMemory> owner(new ImageMemory(memory_, bytes_));
+        GeglBuffer* buffer = gegl_buffer_linear_new_from_data(memory_, format, &area, static_cast<gint>(rowBytes),
+                                                              &ImageMemory::release, owner.get());
+        if (!buffer) throw std::bad_alloc();
+        owner.release();
+        memory_ = nullptr;
+        return buffer;
+    }
+
 private:
+    ImageMemory(uint8_t* memory, size_t bytes) : bytes_(bytes), memory_(memory) {}
+    static void release(gpointer owner) { delete static_cast<ImageMemory*>(owner); }
+
     size_t bytes_;
     uint8_t* memory_ = nullptr;
 };
@@ -150,16 +167,11 @@ void forEachTileRowStrip(GeglBuffer* tiling, const GeglRectangle& area, const St
     });
 }
 
-// Reads `area` of `buffer` into rows of `rowBytes` (or writes it from them).
-void copyArea(GeglBuffer* buffer, const GeglRectangle& area, const Babl* format, uint8_t* rows, size_t rowBytes,
-              bool toBuffer) {
+// Reads `area` of `buffer` into rows of `rowBytes`.
+void readArea(GeglBuffer* buffer, const GeglRectangle& area, const Babl* format, uint8_t* rows, size_t rowBytes) {
     forEachTileRowStrip(buffer, area, [&](const GeglRectangle& strip) {
         uint8_t* first = rows + static_cast<size_t>(strip.y - area.y) * rowBytes;
-        if (toBuffer) {
-            gegl_buffer_set(buffer, &strip, 0, format, first, static_cast<gint>(rowBytes));
-        } else {
-            gegl_buffer_get(buffer, &strip, 1.0, format, first, static_cast<gint>(rowBytes), GEGL_ABYSS_NONE);
-        }
+        gegl_buffer_get(buffer, &strip, 1.0, format, first, static_cast<gint>(rowBytes), GEGL_ABYSS_NONE);
     });
 }
 
@@ -186,9 +198,8 @@ void blendLightInto(GeglBuffer* input, GeglBuffer* output, const GeglRectangle& 
     if (outOfMemory) throw std::bad_alloc();
 }
 
-void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffer* output, const GeglRectangle& area,
-            const Babl* format, BeamforgeFlareProgress progress, void* user) {
-    if (area.width <= 0 || area.height <= 0) return;
+GeglBuffer* render(const BeamforgeFlareSettings& settings, GeglBuffer* input, const GeglRectangle& area,
+                   const Babl* format, BeamforgeFlareProgress progress, void* user) {
     if (area.width > kMaxPictureSide || area.height > kMaxPictureSide)
         throw Failure{"the image is " + std::to_string(area.width) + " x " + std::to_string(area.height) +
                       " pixels; the flare renders images of up to " + std::to_string(kMaxPictureSide) +
@@ -204,26 +215,32 @@ void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffe
     if (isEightBitWithGamma(format)) {
         // The filter's own case: the input's bytes, and the flare rendered
         // over them in the same memory (the filter reads each pixel only to
-        // copy it before it draws), become the output.
+        // copy it before it draws), become the output as they lie.
         const size_t rowBytes = static_cast<size_t>(area.width) * channels;
         ImageMemory image(pixels * channels);
-        copyArea(input, area, format, image.get(), rowBytes, false);
+        readArea(input, area, format, image.get(), rowBytes);
         runFilter(settings, lens.get(), area.width, area.height, channels, image.get(), image.get(), progress, user);
-        copyArea(output, area, format, image.get(), rowBytes, true);
-        return;
+        return image.intoBuffer(format, area, rowBytes);
     }
     // Deeper pictures: the light is rendered onto black at 8 bits and
     // screen-blended onto the samples in their own precision, so where no
     // light falls every sample keeps all its bits. Fresh memory is black.
     ImageMemory light(pixels * 3);
     runFilter(settings, lens.get(), area.width, area.height, 3, light.get(), light.get(), progress, user);
-    if (fitsSixteenBits(format)) {
-        blendLightInto<uint16_t>(input, output, area, format, light.get(), channels,
-                                 [](const uint8_t* l, uint16_t* s, size_t n, int c) { screenBlendLight16(l, s, n, c); });
-    } else {
-        blendLightInto<float>(input, output, area, format, light.get(), channels,
-                              [](const uint8_t* l, float* s, size_t n, int c) { screenBlendLightFloat(l, s, n, c); });
+    GeglBuffer* output = gegl_buffer_new(&area, format);
+    try {
+        if (fitsSixteenBits(format)) {
+            blendLightInto<uint16_t>(input, output, area, format, light.get(), channels,
+                                     [](const uint8_t* l, uint16_t* s, size_t n, int c) { screenBlendLight16(l, s, n, c); });
+        } else {
+            blendLightInto<float>(input, output, area, format, light.get(), channels,
+                                  [](const uint8_t* l, float* s, size_t n, int c) { screenBlendLightFloat(l, s, n, c); });
+        }
+    } catch (...) {
+        g_object_unref(output);
+        throw;
     }
+    return output;
 }
 
 }  // namespace
@@ -235,14 +252,13 @@ extern "C" const char* beamforge_flare_work_format(const Babl* source) {
     return alpha ? "R'G'B'A float" : "R'G'B' float";
 }
 
-extern "C" gboolean beamforge_flare_render(const BeamforgeFlareSettings* settings, GeglBuffer* input,
-                                           GeglBuffer* output, const GeglRectangle* area, const Babl* format,
-                                           BeamforgeFlareProgress progress, void* user, char* problem,
-                                           size_t problemSize) {
+extern "C" GeglBuffer* beamforge_flare_render(const BeamforgeFlareSettings* settings, GeglBuffer* input,
+                                              const GeglRectangle* area, const Babl* format,
+                                              BeamforgeFlareProgress progress, void* user, char* problem,
+                                              size_t problemSize) {
     // No exception may cross into GEGL's C frames.
     try {
-        render(*settings, input, output, *area, format, progress, user);
-        return TRUE;
+        return render(*settings, input, *area, format, progress, user);
     } catch (const Failure& failure) {
         say(problem, problemSize, failure.what);
     } catch (const std::bad_alloc&) {
@@ -251,5 +267,5 @@ extern "C" gboolean beamforge_flare_render(const BeamforgeFlareSettings* setting
     } catch (const std::exception& e) {
         say(problem, problemSize, std::string("the flare failed unexpectedly: ") + e.what());
     }
-    return FALSE;
+    return nullptr;
 }
