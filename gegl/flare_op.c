@@ -7,6 +7,7 @@
 
 #include <gegl.h>
 #include <gegl-plugin.h>
+#include <string.h>
 
 #include "flare_op_render.h"
 
@@ -129,30 +130,29 @@ channel_byte (gdouble value)
   return value <= 0.0 ? 0 : value >= 1.0 ? 255 : (unsigned char) (value * 255.0 + 0.5);
 }
 
-static gboolean
-process (GeglOperation       *operation,
-         GeglBuffer          *input,
-         GeglBuffer          *output,
-         const GeglRectangle *result,
-         gint                 level)
+/* The flared image of the whole input (a new reference), or the input
+ * itself where the flare cannot be rendered, after a warning. */
+static GeglBuffer *
+flare (GeglOperation       *operation,
+       GeglBuffer          *input,
+       const GeglRectangle *roi)
 {
   GeglProperties        *o     = GEGL_PROPERTIES (operation);
-  GeglRectangle          whole = whole_input (operation, result);
+  GeglRectangle          whole = whole_input (operation, roi);
   BeamforgeFlareSettings settings;
+  GeglBuffer            *result;
   gdouble                rgb[3];
   gint                   threads = 0;
   char                   problem[1024];
 
-  /* The whole image is rendered at full size whatever part or level is
-   * asked for: the light depends on the picture's full size. */
-  (void) level;
   if (input_is_unbounded (operation))
     {
       g_warning ("beamforge:flare: the input has no bounds (an infinite plane); "
                  "crop it to a picture first; the image is left as it is");
-      gegl_buffer_copy (input, result, GEGL_ABYSS_NONE, output, result);
-      return TRUE;
+      return g_object_ref (input);
     }
+  if (whole.width <= 0 || whole.height <= 0)
+    return g_object_ref (input);
 
   /* The colour's sRGB values, rounded, are its bytes, as the command's
    * --color takes them: #ffc896 is 255, 200, 150 in any image. */
@@ -170,32 +170,124 @@ process (GeglOperation       *operation,
   settings.threads    = threads;
 
   problem[0] = '\0';
-  if (! beamforge_flare_render (&settings, input, output, &whole,
-                                gegl_operation_get_format (operation, "output"),
-                                report_progress, operation,
-                                problem, sizeof problem))
+  result = beamforge_flare_render (&settings, input, &whole,
+                                   gegl_operation_get_format (operation, "output"),
+                                   report_progress, operation, problem, sizeof problem);
+  if (! result)
     {
       /* What failed is said, and the picture is passed on as it was. */
       g_warning ("beamforge:flare: %s; the image is left as it is", problem);
-      gegl_buffer_copy (input, &whole, GEGL_ABYSS_NONE, output, &whole);
+      return g_object_ref (input);
     }
+  return result;
+}
+
+/* The result is kept with the operation until GEGL invalidates its node,
+ * as GEGL's own cache of a node is kept: a request for any part of the
+ * picture then hands out the same whole result. It is the picture the
+ * flare was rendered in, passed on without a copy into GEGL's tiles. No
+ * lock is held while the flare renders, so that whatever a progress
+ * report sets off may invalidate the node meanwhile: the generation then
+ * tells that the result under way is out of date and not to be kept. */
+typedef struct
+{
+  GeglBuffer *result;
+  guint       generation;
+} KeptResult;
+
+static GMutex kept_lock;
+
+static void
+forget_result (GeglOperation *operation)
+{
+  KeptResult *kept = GEGL_PROPERTIES (operation)->user_data;
+
+  g_mutex_lock (&kept_lock);
+  g_clear_object (&kept->result);
+  kept->generation++;
+  g_mutex_unlock (&kept_lock);
+}
+
+/* The whole image is rendered at full size whatever part or level is
+ * asked for: the light depends on the picture's full size. */
+static gboolean
+process (GeglOperation        *operation,
+         GeglOperationContext *context,
+         const gchar          *output_pad,
+         const GeglRectangle  *roi,
+         gint                  level)
+{
+  KeptResult *kept = GEGL_PROPERTIES (operation)->user_data;
+  GeglBuffer *input;
+  GeglBuffer *result;
+  guint       generation;
+
+  (void) level;
+  if (strcmp (output_pad, "output") != 0)
+    return FALSE;
+  g_mutex_lock (&kept_lock);
+  result     = kept->result ? g_object_ref (kept->result) : NULL;
+  generation = kept->generation;
+  g_mutex_unlock (&kept_lock);
+  if (! result)
+    {
+      input = GEGL_BUFFER (gegl_operation_context_dup_object (context, "input"));
+      if (! input)
+        return FALSE;
+      result = flare (operation, input, roi);
+      g_object_unref (input);
+      /* Handed on to other operations: none may work in it in place. */
+      gegl_object_set_has_forked (G_OBJECT (result));
+      g_mutex_lock (&kept_lock);
+      if (kept->generation == generation && ! kept->result)
+        kept->result = g_object_ref (result);
+      g_mutex_unlock (&kept_lock);
+    }
+  gegl_operation_context_take_object (context, "output", G_OBJECT (result));
   return TRUE;
+}
+
+static void
+attach (GeglOperation *operation)
+{
+  GEGL_PROPERTIES (operation)->user_data = g_new0 (KeptResult, 1);
+  GEGL_OPERATION_CLASS (gegl_op_parent_class)->attach (operation);
+  /* Whatever changes the input or a property invalidates the node. */
+  g_signal_connect_object (operation->node, "invalidated", G_CALLBACK (forget_result), operation,
+                           G_CONNECT_SWAPPED);
+}
+
+static void
+finalize (GObject *object)
+{
+  KeptResult *kept = GEGL_PROPERTIES (object)->user_data;
+
+  if (kept)
+    {
+      g_clear_object (&kept->result);
+      g_free (kept);
+    }
+  G_OBJECT_CLASS (gegl_op_parent_class)->finalize (object);
 }
 
 static void
 gegl_op_class_init (GeglOpClass *klass)
 {
-  GeglOperationClass       *operation_class = GEGL_OPERATION_CLASS (klass);
-  GeglOperationFilterClass *filter_class    = GEGL_OPERATION_FILTER_CLASS (klass);
+  GObjectClass       *object_class    = G_OBJECT_CLASS (klass);
+  GeglOperationClass *operation_class = GEGL_OPERATION_CLASS (klass);
 
+  object_class->finalize                     = finalize;
+  operation_class->attach                    = attach;
   operation_class->prepare                   = prepare;
   operation_class->get_required_for_output   = get_required_for_output;
   operation_class->get_cached_region         = get_cached_region;
   operation_class->get_invalidated_by_change = get_invalidated_by_change;
-  /* One call over the whole image: the flare's own workers share it out. */
+  /* One call over the whole image: the flare's own workers share it out;
+   * the operation keeps its result itself, in place of GEGL's cache. */
+  operation_class->process                   = process;
   operation_class->threaded                  = FALSE;
   operation_class->want_in_place             = FALSE;
-  filter_class->process                      = process;
+  operation_class->cache_policy              = GEGL_CACHE_POLICY_NEVER;
 
   gegl_operation_class_set_keys (operation_class,
     "name",        "beamforge:flare",

@@ -1,9 +1,13 @@
 #include "flare_op_render.h"
 
 #include <gegl-parallel.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -63,22 +67,22 @@ void storeSettings(const BeamforgeFlareSettings& settings, const Lens* lens, int
     parameters.showDialog = 0;
 }
 
-// One run of the filter over `image`, as a host repeats the last filter:
-// Parameters, the settings stored, then Start without the dialog.
-void runFilter(const BeamforgeFlareSettings& settings, const Lens* lens, HostImage& image,
-               BeamforgeFlareProgress progress, void* user) {
+// One run of the filter over memory of ours, as a host repeats the last
+// filter: Parameters, the settings stored, then Start without the dialog.
+// The filter reads `source` in place and writes every pixel of
+// `destination` (which may be the same memory), so nothing is copied.
+void runFilter(const BeamforgeFlareSettings& settings, const Lens* lens, int width, int height, int planes,
+               const uint8_t* source, uint8_t* destination, BeamforgeFlareProgress progress, void* user) {
     std::lock_guard<std::mutex> hold(gRunLock);
     BeamforgeSetRenderThreads(settings.threads > 0 ? settings.threads : 0);
     PluginHost host(&ENTRYPOINT);
-    const int width = image.width, height = image.height;
-    host.setImage(std::move(image));
+    host.setImageMemory(width, height, static_cast<int16_t>(planes), source, destination);
     int16_t code = host.call(filterSelectorParameters);
     if (code == 0) {
         storeSettings(settings, lens, width, height, *static_cast<FilterParameters*>(host.parameters()));
         if (progress) host.onProgress = [&](int32_t done, int32_t total) { progress(user, double(done) / total); };
         code = host.runFilter(false);
     }
-    image = host.takeImage();
     if (code == memFullErr) throw std::bad_alloc();
     if (code != 0) throw Failure{"the filter run failed with result " + std::to_string(code)};
     if (progress) progress(user, 1.0);
@@ -97,38 +101,105 @@ void screenBlendLightFloat(const uint8_t* light, float* samples, size_t pixels, 
     }
 }
 
-// Whole-image copies between a GEGL buffer and our rows, in horizontal
-// strips on GEGL's threads: a copy is memory-bound, and one thread alone
-// would take a good part of the flare's own time on a large picture.
-struct LinearCopy {
-    GeglBuffer* buffer;
-    const GeglRectangle* area;
-    const Babl* format;
-    uint8_t* rows;
-    size_t rowBytes;
-    bool toBuffer;
+// Image memory straight from the system: its pages come zeroed and are
+// first touched by the threads that fill it, not by one thread beforehand,
+// and where the system offers huge pages, a 12-megapixel picture takes a
+// few dozen page faults rather than nine thousand.
+class ImageMemory {
+public:
+    explicit ImageMemory(size_t bytes) : bytes_(bytes) {
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+        memory_ = static_cast<uint8_t*>(memory);
+    }
+    ~ImageMemory() {
+        if (memory_) munmap(memory_, bytes_);
+    }
+    ImageMemory(const ImageMemory&) = delete;
+    ImageMemory& operator=(const ImageMemory&) = delete;
+    uint8_t* get() const { return memory_; }
+
+    // The memory as a GEGL buffer of `format` over `area`, which from then
+    // on owns it.
+    GeglBuffer* intoBuffer(const Babl* format, const GeglRectangle& area, size_t rowBytes) {
+        std::unique_ptr<ImageMemory> owner(new ImageMemory(memory_, bytes_));
+        GeglBuffer* buffer = gegl_buffer_linear_new_from_data(memory_, format, &area, static_cast<gint>(rowBytes),
+                                                              &ImageMemory::release, owner.get());
+        if (!buffer) throw std::bad_alloc();
+        owner.release();
+        memory_ = nullptr;
+        return buffer;
+    }
+
+private:
+    ImageMemory(uint8_t* memory, size_t bytes) : bytes_(bytes), memory_(memory) {}
+    static void release(gpointer owner) { delete static_cast<ImageMemory*>(owner); }
+
+    size_t bytes_;
+    uint8_t* memory_ = nullptr;
 };
 
-void copyStrip(const GeglRectangle* strip, gpointer data) {
-    const LinearCopy& c = *static_cast<const LinearCopy*>(data);
-    uint8_t* first = c.rows + static_cast<size_t>(strip->y - c.area->y) * c.rowBytes +
-                     static_cast<size_t>(strip->x - c.area->x) * (c.rowBytes / c.area->width);
-    if (c.toBuffer) {
-        gegl_buffer_set(c.buffer, strip, 0, c.format, first, static_cast<gint>(c.rowBytes));
-    } else {
-        gegl_buffer_get(c.buffer, strip, 1.0, c.format, first, static_cast<gint>(c.rowBytes), GEGL_ABYSS_NONE);
-    }
+// Runs strip(rows) for horizontal strips of `area` made of whole rows of
+// `tiling`'s tiles, on GEGL's threads. The copies between GEGL and our
+// rows are memory-bound, one thread alone would take a good part of the
+// flare's own time on a large picture, and strips of whole tile rows keep
+// two threads from ever sharing a tile.
+template <typename Strip>
+void forEachTileRowStrip(GeglBuffer* tiling, const GeglRectangle& area, const Strip& strip) {
+    gint tileHeight = 0, shiftY = 0;
+    g_object_get(tiling, "tile-height", &tileHeight, "shift-y", &shiftY, nullptr);
+    if (tileHeight <= 0) tileHeight = area.height;
+    const auto tileRowOf = [&](int y) {
+        const int shifted = y + shiftY;
+        return shifted >= 0 ? shifted / tileHeight : -((-shifted + tileHeight - 1) / tileHeight);
+    };
+    const int first = tileRowOf(area.y);
+    const int count = tileRowOf(area.y + area.height - 1) - first + 1;
+    // A thread is worth about 64 K pixels of copying.
+    const double threadCost = 65536.0 / (static_cast<double>(area.width) * tileHeight);
+    gegl_parallel_distribute_range(static_cast<gsize>(count), threadCost, [&](gsize offset, gsize size) {
+        const int top = std::max(area.y, (first + static_cast<int>(offset)) * tileHeight - shiftY);
+        const int bottom = std::min(area.y + area.height, (first + static_cast<int>(offset + size)) * tileHeight - shiftY);
+        if (bottom > top) strip(GeglRectangle{area.x, top, area.width, bottom - top});
+    });
 }
 
-void copyArea(GeglBuffer* buffer, const GeglRectangle& area, const Babl* format, void* rows, bool toBuffer) {
-    const size_t rowBytes = static_cast<size_t>(area.width) * babl_format_get_bytes_per_pixel(format);
-    LinearCopy copy{buffer, &area, format, static_cast<uint8_t*>(rows), rowBytes, toBuffer};
-    gegl_parallel_distribute_area(&area, 65536.0, GEGL_SPLIT_STRATEGY_HORIZONTAL, copyStrip, &copy);
+// Reads `area` of `buffer` into rows of `rowBytes`.
+void readArea(GeglBuffer* buffer, const GeglRectangle& area, const Babl* format, uint8_t* rows, size_t rowBytes) {
+    forEachTileRowStrip(buffer, area, [&](const GeglRectangle& strip) {
+        uint8_t* first = rows + static_cast<size_t>(strip.y - area.y) * rowBytes;
+        gegl_buffer_get(buffer, &strip, 1.0, format, first, static_cast<gint>(rowBytes), GEGL_ABYSS_NONE);
+    });
 }
 
-void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffer* output, const GeglRectangle& area,
-            const Babl* format, BeamforgeFlareProgress progress, void* user) {
-    if (area.width <= 0 || area.height <= 0) return;
+// The 8-bit light screen-blended onto the input's samples, strip by strip
+// into the output, each strip's samples read, blended and written by one
+// thread: no whole-image copy of the deep samples is kept.
+template <typename Sample, typename Blend>
+void blendLightInto(GeglBuffer* input, GeglBuffer* output, const GeglRectangle& area, const Babl* format,
+                    const uint8_t* light, int channels, const Blend& blend) {
+    std::atomic<bool> outOfMemory{false};
+    forEachTileRowStrip(output, area, [&](const GeglRectangle& strip) {
+        const size_t pixels = static_cast<size_t>(strip.width) * static_cast<size_t>(strip.height);
+        std::vector<Sample> samples;
+        try {
+            samples.resize(pixels * channels);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return;
+        }
+        gegl_buffer_get(input, &strip, 1.0, format, samples.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        blend(light + static_cast<size_t>(strip.y - area.y) * area.width * 3, samples.data(), pixels, channels);
+        gegl_buffer_set(output, &strip, 0, format, samples.data(), GEGL_AUTO_ROWSTRIDE);
+    });
+    if (outOfMemory) throw std::bad_alloc();
+}
+
+GeglBuffer* render(const BeamforgeFlareSettings& settings, GeglBuffer* input, const GeglRectangle& area,
+                   const Babl* format, BeamforgeFlareProgress progress, void* user) {
     if (area.width > kMaxPictureSide || area.height > kMaxPictureSide)
         throw Failure{"the image is " + std::to_string(area.width) + " x " + std::to_string(area.height) +
                       " pixels; the flare renders images of up to " + std::to_string(kMaxPictureSide) +
@@ -141,35 +212,35 @@ void render(const BeamforgeFlareSettings& settings, GeglBuffer* input, GeglBuffe
     }
     const size_t pixels = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
     const int channels = babl_format_get_n_components(format);
-    HostImage image;
-    image.width = area.width;
-    image.height = area.height;
     if (isEightBitWithGamma(format)) {
-        // The filter's own case: rendered straight into the picture's bytes.
-        image.planes = static_cast<int16_t>(channels);
-        image.pixels.resize(pixels * channels);
-        copyArea(input, area, format, image.pixels.data(), false);
-        runFilter(settings, lens.get(), image, progress, user);
-        copyArea(output, area, format, image.pixels.data(), true);
-        return;
+        // The filter's own case: the input's bytes, and the flare rendered
+        // over them in the same memory (the filter reads each pixel only to
+        // copy it before it draws), become the output as they lie.
+        const size_t rowBytes = static_cast<size_t>(area.width) * channels;
+        ImageMemory image(pixels * channels);
+        readArea(input, area, format, image.get(), rowBytes);
+        runFilter(settings, lens.get(), area.width, area.height, channels, image.get(), image.get(), progress, user);
+        return image.intoBuffer(format, area, rowBytes);
     }
     // Deeper pictures: the light is rendered onto black at 8 bits and
     // screen-blended onto the samples in their own precision, so where no
-    // light falls every sample keeps all its bits.
-    image.planes = 3;
-    image.pixels.assign(pixels * 3, 0);
-    runFilter(settings, lens.get(), image, progress, user);
-    if (fitsSixteenBits(format)) {
-        std::vector<uint16_t> samples(pixels * channels);
-        copyArea(input, area, format, samples.data(), false);
-        screenBlendLight16(image.pixels.data(), samples.data(), pixels, channels);
-        copyArea(output, area, format, samples.data(), true);
-    } else {
-        std::vector<float> samples(pixels * channels);
-        copyArea(input, area, format, samples.data(), false);
-        screenBlendLightFloat(image.pixels.data(), samples.data(), pixels, channels);
-        copyArea(output, area, format, samples.data(), true);
+    // light falls every sample keeps all its bits. Fresh memory is black.
+    ImageMemory light(pixels * 3);
+    runFilter(settings, lens.get(), area.width, area.height, 3, light.get(), light.get(), progress, user);
+    GeglBuffer* output = gegl_buffer_new(&area, format);
+    try {
+        if (fitsSixteenBits(format)) {
+            blendLightInto<uint16_t>(input, output, area, format, light.get(), channels,
+                                     [](const uint8_t* l, uint16_t* s, size_t n, int c) { screenBlendLight16(l, s, n, c); });
+        } else {
+            blendLightInto<float>(input, output, area, format, light.get(), channels,
+                                  [](const uint8_t* l, float* s, size_t n, int c) { screenBlendLightFloat(l, s, n, c); });
+        }
+    } catch (...) {
+        g_object_unref(output);
+        throw;
     }
+    return output;
 }
 
 }  // namespace
@@ -181,14 +252,13 @@ extern "C" const char* beamforge_flare_work_format(const Babl* source) {
     return alpha ? "R'G'B'A float" : "R'G'B' float";
 }
 
-extern "C" gboolean beamforge_flare_render(const BeamforgeFlareSettings* settings, GeglBuffer* input,
-                                           GeglBuffer* output, const GeglRectangle* area, const Babl* format,
-                                           BeamforgeFlareProgress progress, void* user, char* problem,
-                                           size_t problemSize) {
+extern "C" GeglBuffer* beamforge_flare_render(const BeamforgeFlareSettings* settings, GeglBuffer* input,
+                                              const GeglRectangle* area, const Babl* format,
+                                              BeamforgeFlareProgress progress, void* user, char* problem,
+                                              size_t problemSize) {
     // No exception may cross into GEGL's C frames.
     try {
-        render(*settings, input, output, *area, format, progress, user);
-        return TRUE;
+        return render(*settings, input, *area, format, progress, user);
     } catch (const Failure& failure) {
         say(problem, problemSize, failure.what);
     } catch (const std::bad_alloc&) {
@@ -197,5 +267,5 @@ extern "C" gboolean beamforge_flare_render(const BeamforgeFlareSettings* setting
     } catch (const std::exception& e) {
         say(problem, problemSize, std::string("the flare failed unexpectedly: ") + e.what());
     }
-    return FALSE;
+    return nullptr;
 }

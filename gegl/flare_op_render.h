@@ -29,18 +29,17 @@ typedef void (*BeamforgeFlareProgress) (void *user, double fraction);
  * R'G'B'A u8), anything else in R'G'B'(A) u16 or float. */
 const char *beamforge_flare_work_format (const Babl *source);
 
-/* Flares `area` of `input` into `output`, both read and written in
- * `format` (one of the work formats). On failure nothing is written, and
+/* The flare over `area` of `input`, both in `format` (one of the work
+ * formats), as a new buffer of that format; NULL when it failed, and then
  * `problem` says what failed. */
-gboolean beamforge_flare_render (const BeamforgeFlareSettings *settings,
-                                 GeglBuffer                   *input,
-                                 GeglBuffer                   *output,
-                                 const GeglRectangle          *area,
-                                 const Babl                   *format,
-                                 BeamforgeFlareProgress        progress,
-                                 void                         *user,
-                                 char                         *problem,
-                                 size_t                        problem_size);
+GeglBuffer *beamforge_flare_render (const BeamforgeFlareSettings *settings,
+                                    GeglBuffer                   *input,
+                                    const GeglRectangle          *area,
+                                    const Babl                   *format,
+                                    BeamforgeFlareProgress        progress,
+                                    void                         *user,
+                                    char                         *problem,
+                                    size_t                        problem_size);
 
 #ifdef __cplusplus
 }

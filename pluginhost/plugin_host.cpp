@@ -42,6 +42,19 @@ PluginHost::~PluginHost() {
 
 void PluginHost::setImage(HostImage image) {
     image_ = std::move(image);
+    heldSource_ = nullptr;
+    heldPixels_ = nullptr;
+    sourceTaken_ = false;
+    Rect whole = {0, 0, static_cast<int16_t>(image_.height), static_cast<int16_t>(image_.width)};
+    setFilterRect(whole);
+}
+
+void PluginHost::setImageMemory(int32_t width, int32_t height, int16_t planes, const uint8_t* source,
+                                uint8_t* destination) {
+    image_ = HostImage{width, height, planes, {}};
+    heldSource_ = source;
+    heldPixels_ = destination;
+    std::vector<uint8_t>().swap(source_);
     sourceTaken_ = false;
     Rect whole = {0, 0, static_cast<int16_t>(image_.height), static_cast<int16_t>(image_.width)};
     setFilterRect(whole);
@@ -148,7 +161,7 @@ void PluginHost::writeBackOutput() {
     if (planes == image_.planes) {
         const int columns = pendingRect_.right - pendingRect_.left;
         for (int y = pendingRect_.top; y < pendingRect_.bottom; ++y) {
-            std::memcpy(image_.pixels.data() + (static_cast<size_t>(y) * image_.width + pendingRect_.left) * planes,
+            std::memcpy(pixels() + (static_cast<size_t>(y) * image_.width + pendingRect_.left) * planes,
                         outBuffer_.data() + static_cast<size_t>(y - pendingRect_.top) * pendingRowBytes_,
                         static_cast<size_t>(columns) * planes);
         }
@@ -158,7 +171,7 @@ void PluginHost::writeBackOutput() {
         for (int x = pendingRect_.left; x < pendingRect_.right; ++x) {
             const uint8_t* s = outBuffer_.data() + static_cast<size_t>(y - pendingRect_.top) * pendingRowBytes_ +
                                static_cast<size_t>(x - pendingRect_.left) * planes;
-            uint8_t* d = image_.pixels.data() + (static_cast<size_t>(y) * image_.width + x) * image_.planes;
+            uint8_t* d = pixels() + (static_cast<size_t>(y) * image_.width + x) * image_.planes;
             std::memcpy(d + pendingLo_, s, static_cast<size_t>(planes));
         }
     }
@@ -184,6 +197,7 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
     // a plug-in must use the row bytes it is given.
     rowBytes = (columns * planes + 3) / 4 * 4 + 8;
     const size_t size = static_cast<size_t>(rowBytes) * rows + 1;
+    const uint8_t* image = forOutput ? pixels() : inputPixels();
     if (!outside && factor == 1 && planes == image_.planes && !(forOutput && outputFill >= 0)) {
         // The common case: whole rows straight from the image. A buffer of
         // the same size is reused as it is (tiles of a run mostly are):
@@ -191,8 +205,7 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
         if (buffer.size() != size) buffer.assign(size, 0);
         for (int y = 0; y < rows; ++y) {
             std::memcpy(buffer.data() + static_cast<size_t>(y) * rowBytes,
-                        image_.pixels.data() +
-                            (static_cast<size_t>(rect.top + y) * image_.width + rect.left) * image_.planes,
+                        image + (static_cast<size_t>(rect.top + y) * image_.width + rect.left) * image_.planes,
                         static_cast<size_t>(columns) * planes);
         }
         return noErr;
@@ -216,8 +229,7 @@ OSErr PluginHost::deliver(const Rect& rect, int16_t lo, int16_t hi, bool forOutp
                 sy = std::clamp(sy, 0, height - 1);
             }
             const uint8_t* s =
-                image_.pixels.data() +
-                (static_cast<size_t>(sy) * factor * image_.width + static_cast<size_t>(sx) * factor) * image_.planes;
+                image + (static_cast<size_t>(sy) * factor * image_.width + static_cast<size_t>(sx) * factor) * image_.planes;
             std::memcpy(d, s + lo, static_cast<size_t>(planes));
         }
     }
@@ -230,7 +242,7 @@ bool PluginHost::inPlace(const Rect& r, int16_t lo, int16_t hi) const {
 }
 
 bool PluginHost::takeSource() {
-    if (sourceTaken_) return true;
+    if (sourceTaken_ || heldSource_) return true;
     try {
         source_ = image_.pixels;
     } catch (const std::bad_alloc&) {
@@ -256,7 +268,8 @@ OSErr PluginHost::advance() {
     const size_t imageRowBytes = static_cast<size_t>(image_.width) * image_.planes;
     if (!isEmpty(record_.inRect) && inPlace(record_.inRect, record_.inLoPlane, record_.inHiPlane) && takeSource()) {
         const Rect& r = record_.inRect;
-        record_.inData = source_.data() + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
+        const uint8_t* source = heldSource_ ? heldSource_ : source_.data();
+        record_.inData = const_cast<uint8_t*>(source) + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
         record_.inRowBytes = static_cast<int32_t>(imageRowBytes);
     } else {
         OSErr err = deliver(record_.inRect, record_.inLoPlane, record_.inHiPlane, false, inBuffer_, inRowBytes);
@@ -268,7 +281,7 @@ OSErr PluginHost::advance() {
         // The plug-in writes straight into the image, as an editor hands out
         // its own tiles, and nothing is copied back.
         const Rect& r = record_.outRect;
-        record_.outData = image_.pixels.data() + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
+        record_.outData = pixels() + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
         record_.outRowBytes = static_cast<int32_t>(imageRowBytes);
         return noErr;
     }

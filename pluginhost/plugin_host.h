@@ -45,6 +45,16 @@ public:
 
     // The image to filter; the filtered area becomes the whole image.
     void setImage(HostImage image);
+    // The image to filter as memory the caller holds, for a run that copies
+    // no image: the run reads `source` (the image as it is) and writes the
+    // filtered image into `destination`, which, as the output some hosts
+    // hand out (outputFill), need not hold the image when the run starts.
+    // Both hold height rows of width * planes bytes and outlive the run;
+    // they may be one memory, for a filter that reads each pixel only to
+    // copy it before it draws over it (and then a stopped run keeps what it
+    // drew). image() then has no pixels. The filtered area becomes the
+    // whole image.
+    void setImageMemory(int32_t width, int32_t height, int16_t planes, const uint8_t* source, uint8_t* destination);
     void setFilterRect(const Rect& rect);
     const HostImage& image() const { return image_; }
     HostImage takeImage() { return std::move(image_); }  // the filtered image, handed over
@@ -115,6 +125,13 @@ private:
     ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
     std::vector<uint8_t> source_;  // the image before the run's first in-place piece
+    // The caller's memory (setImageMemory), else null: the image as it is
+    // and the image being filtered.
+    const uint8_t* heldSource_ = nullptr;
+    uint8_t* heldPixels_ = nullptr;
+    uint8_t* pixels() { return heldPixels_ ? heldPixels_ : image_.pixels.data(); }
+    // What input is read from: the caller's source, else the image.
+    const uint8_t* inputPixels() const { return heldSource_ ? heldSource_ : image_.pixels.data(); }
     bool sourceTaken_ = false;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;

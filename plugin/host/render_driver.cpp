@@ -355,6 +355,7 @@ void copySourceBlockToDest(const FilterRecord& record, int firstRow, int endRow,
         const uint8_t* s = in + static_cast<ptrdiff_t>(r) * record.inRowBytes;
         uint8_t* d = out + static_cast<ptrdiff_t>(r) * record.outRowBytes;
         if (sourceStep == planes) {  // the same layout: one copy a row
+            if (d == s) continue;    // a host that hands out one memory as both
             std::memcpy(d, s, static_cast<size_t>(columns) * static_cast<size_t>(planes));
             continue;
         }

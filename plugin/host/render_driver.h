@@ -12,7 +12,8 @@ constexpr int16_t kTileSize = 640;
 // Carries out Start on the host's record; returns the run's result code.
 OSErr startFilterRun(FilterRecord& record);
 
-// Copies the current request's pixels from inData to outData.
+// Copies the current request's pixels from inData to outData (nothing
+// where a host hands out the same memory as both).
 void copySourceToDest(const FilterRecord& record);
 
 // The same for rows firstRow .. endRow - 1 of the request only.

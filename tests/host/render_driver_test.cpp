@@ -251,6 +251,30 @@ TEST(Driver, RunOverAnEmptyLensLeavesEveryPlaneAsItWas) {
     }
 }
 
+// A caller's memory in place of the host's image (the GEGL operation's
+// way): the same bytes as a run over the image, though the destination
+// starts as garbage, and the source is only read; or one memory as both.
+TEST(Driver, RunOverHeldMemoryGivesTheImageRunsBytes) {
+    for (int16_t planes : {3, 4}) {
+        for (int width : {300, 700}) {
+            for (int32_t maxSpace : {kTileSizedMaxSpace, 256 << 20}) {
+                RepeatRun run(width, 650, planes, maxSpace);
+                ASSERT_EQ(run.host.runFilter(false), 0);
+                const std::vector<uint8_t> expected = run.host.image().pixels;
+                const std::vector<uint8_t> source = patternImage(width, 650, planes).pixels;
+                std::vector<uint8_t> held = source, destination(source.size(), 0x5A);
+                run.host.setImageMemory(width, 650, planes, held.data(), destination.data());
+                ASSERT_EQ(run.host.runFilter(false), 0);
+                EXPECT_EQ(destination, expected) << planes << " planes, width " << width << ", room " << maxSpace;
+                EXPECT_EQ(held, source) << "the source was written";
+                run.host.setImageMemory(width, 650, planes, held.data(), held.data());
+                ASSERT_EQ(run.host.runFilter(false), 0);
+                EXPECT_EQ(held, expected) << "in one memory: " << planes << " planes, width " << width;
+            }
+        }
+    }
+}
+
 TEST(CopySourceToDest, CopiesPlanesBytesPerPixelWithTheHostsStrides) {
     for (int16_t planes : {3, 4}) {
         const int columns = 5, rows = 3, inRowBytes = 40, outRowBytes = 36;
