@@ -69,10 +69,11 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
             if (!initRenderContext(c, area.height, area.width, area.table)) break;
             scratch_.push_back(c);
         }
+        profileStore_ = makeProfileStore(kSharedProfileStoreBudget);  // without: in place only
         caches_.assign(scratch_.size(), ProfileCache{});
-        for (ProfileCache& cache : caches_) attachProfileCache(cache, kProfileCacheBudget);  // without: in place only
-        // The driver's own context keeps a memo as well.
-        strokeMemos_.assign(scratch_.size(), makeStrokeMemo(strokeMemoBudget(static_cast<int>(scratch_.size()) + 1)));
+        for (ProfileCache& cache : caches_) shareProfileStore(cache, profileStore_);
+        strokeStore_ = makeStrokeStore(kStrokeMemoRunBudget);  // without: drawn plainly
+        strokeMemos_.assign(scratch_.size(), makeSharedStrokeMemo(strokeStore_));
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -84,6 +85,8 @@ BandRenderer::~BandRenderer() {
     for (RenderContext& c : scratch_) releaseRenderContext(c);
     for (ProfileCache& cache : caches_) releaseProfileCache(cache);
     for (StrokeMemo& memo : strokeMemos_) releaseStrokeMemo(memo);
+    releaseProfileStore(profileStore_);
+    releaseStrokeStore(strokeStore_);
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,

@@ -1,7 +1,8 @@
 // Renders a piece (the one pass or a tile) as horizontal bands on a pool of
 // workers. Each band is drawn exactly as a tile of those rows would be: a
 // render context of its own with its own scratch arrays, the run's blend
-// table shared read-only, so the bytes are those of one thread.
+// table shared read-only, and the profiles and strokes that one worker
+// built shared by all, so the bytes are those of one thread.
 #pragma once
 
 #include <chrono>
@@ -20,16 +21,15 @@ constexpr int kMaxRenderThreads = 32;
 // The waiting thread asks the host about an abort this often.
 constexpr std::chrono::milliseconds kAbortPollInterval{50};
 
-// Stroke memos hold 52 bytes a stroke. A run's memos share 64 MiB, and
-// none takes more than 8 MiB (160,000 strokes), so even 15 workers keep
-// 80,000 strokes each (no element draws more than 4,000 at its defaults, a
-// RandomFan at the Lens Editor's largest about 44,000) without straining a
-// 32-bit host. A Chroma Fan at the editor's largest (288,000) is drawn the
-// plain way.
+// Stroke lists hold 52 bytes a stroke. A run's workers share one store of
+// 64 MiB, 1.3 million strokes (no element draws more than 4,000 at its
+// defaults, a RandomFan at the Lens Editor's largest about 44,000, a Chroma
+// Fan 288,000), which a 32-bit host can spare. A memo of its own (the
+// driver's, when it draws alone) takes at most 8 MiB.
 constexpr size_t kStrokeMemoRunBudget = size_t(64) << 20;
 constexpr size_t kMostStrokeMemoBytes = size_t(8) << 20;
 
-// The budget of each of `memos` stroke memos of one run.
+// The budget of each of `memos` stroke memos of their own in one run.
 size_t strokeMemoBudget(int memos);
 
 // The number of workers for a requested count: 0 means every hardware
@@ -91,8 +91,12 @@ private:
     std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
     int lastTop_ = -1;
     std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
-    std::vector<ProfileCache> caches_;    // each worker's profiles, from band to band and tile to tile
-    std::vector<StrokeMemo> strokeMemos_;  // each worker's recorded strokes, from band to band
+    // What every worker builds once for all, from band to band and tile to
+    // tile: the elements' profiles and the strokes of ray-like elements.
+    ProfileStore* profileStore_ = nullptr;
+    StrokeStore* strokeStore_ = nullptr;
+    std::vector<ProfileCache> caches_;     // what each worker's arrays hold
+    std::vector<StrokeMemo> strokeMemos_;  // each worker's recording
     std::unique_ptr<WorkerPool> pool_;
 };
 

@@ -223,8 +223,8 @@ struct ScratchRelease {
     ~ScratchRelease() { releaseRenderContext(context); }
 };
 
-// Worker memory: 4 profile arrays of 60 entries per column each and a
-// profile cache, within this budget for all workers together.
+// Worker memory: 4 profile arrays of 60 entries per column each, and the
+// profile store they share, within this budget for all workers together.
 constexpr int kScratchBytesPerColumn = 4 * 60;
 constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
 
@@ -247,11 +247,12 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
     const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
     int threads = usefulWorkers(tallest, renderThreadCount(gRenderThreads));
-    // Each worker holds profile arrays for the whole width and a profile
-    // cache; very wide areas get fewer workers, so a 32-bit host keeps its
-    // address space.
-    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width + int64_t(kProfileCacheBudget);
-    if (perWorker * threads > kWorkerScratchBudget) threads = static_cast<int>(kWorkerScratchBudget / perWorker);
+    // Each worker holds profile arrays for the whole width, beside the
+    // workers' shared profile store; very wide areas get fewer workers, so
+    // a 32-bit host keeps its address space.
+    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width;
+    const int64_t arrays = kWorkerScratchBudget - int64_t(kSharedProfileStoreBudget);
+    if (perWorker * threads > arrays) threads = static_cast<int>(arrays / perWorker);
     if (threads < 2) return nullptr;
     std::unique_ptr<BandRenderer> bands;
     try {

@@ -275,7 +275,11 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
 }  // namespace
 
 void drawRay(const RaySegment& given, RenderContext& target) {
-    if (target.strokeMemo && target.strokeMemo->recording) recordStroke(*target.strokeMemo, given);
+    // A recording only records: the recorder replays the list afterwards.
+    if (target.strokeMemo && target.strokeMemo->recording) {
+        recordStroke(*target.strokeMemo, given);
+        return;
+    }
     const SteppedSegment s = stepped(given);
     if (steppedMissesTile(s, target)) return;
     // Private copies of the segment and the tile: the byte stores of the

@@ -1,3 +1,4 @@
+#include "profile_cache.h"
 #include "render_context.h"
 #include "renderers.h"
 #include "stroke_memo.h"
@@ -39,14 +40,12 @@ void drawElement(const FlareElement& element, RenderContext& context) {
 }  // namespace
 
 void renderElement(const FlareElement& element, RenderContext& context) {
-    // An element of strokes only is drawn once from scratch and recorded;
-    // from then on its strokes are replayed.
+    // An element of strokes only is recorded once and from then on its
+    // strokes are replayed.
     if (context.strokeMemo && drawsOnlyStrokes(element.type)) {
-        if (replayStrokes(element, context)) return;
-        const bool recording = beginStrokeRecording(element, context);
+        drawStrokesThroughMemo(element, context, drawElement);
+    } else {
         drawElement(element, context);
-        if (recording) endStrokeRecording(element, context);
-        return;
     }
-    drawElement(element, context);
+    settleProfileClaim(context);
 }
