@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -114,7 +115,10 @@ private:
     std::vector<HostEvent> events_;
     ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
-    std::vector<uint8_t> source_;  // the image before the run's first in-place piece
+    // The image before the run's first in-place piece, kept from run to run
+    // for an image of the same size.
+    std::unique_ptr<uint8_t[]> source_;
+    size_t sourceSize_ = 0;
     bool sourceTaken_ = false;
     // The output delivered last, to be written back at the next request.
     bool outputPending_ = false;
