@@ -316,6 +316,7 @@ void drawRay(const RaySegment& given, RenderContext& target) {
         if (!std::isfinite(slope) || !std::isfinite(y0)) return;  // no finite row to light
         int32_t first = context.tileLeft, limit = context.tileRight;
         narrowToCrossRange(x0, x1, y0, y1, slope, context.tileTop, context.tileBottom, first, limit);
+        if (first >= limit) return;  // no step comes near the tile: none to advance to
         walk(x0, x1, y0, slope, first, limit, [&](int32_t column, float y) {
             if (stepChangesNothing(context, y, column, true)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
@@ -330,6 +331,7 @@ void drawRay(const RaySegment& given, RenderContext& target) {
         if (!std::isfinite(slope) || !std::isfinite(x0)) return;  // no finite column to light
         int32_t first = context.tileTop, limit = context.tileBottom;
         narrowToCrossRange(y0, y1, x0, x1, slope, context.tileLeft, context.tileRight, first, limit);
+        if (first >= limit) return;
         walk(y0, y1, x0, slope, first, limit, [&](int32_t row, float x) {
             if (stepChangesNothing(context, x, row, false)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));
