@@ -89,6 +89,26 @@ BandRenderer::~BandRenderer() {
     releaseStrokeStore(strokeStore_);
 }
 
+void BandRenderer::trimSharedWork() {
+    const bool strokesFull = strokeStore_ && strokeStore_->used > strokeStore_->budget / 4 * 3;
+    const bool profilesFull = profileStore_ && (profileStore_->bytes > profileStore_->budget / 4 * 3 ||
+                                                profileStore_->used > profileStore_->slotCount / 2);
+    if (profilesFull) {
+        const size_t budget = profileStore_->budget;
+        for (ProfileCache& cache : caches_) releaseProfileCache(cache);
+        releaseProfileStore(profileStore_);
+        profileStore_ = makeProfileStore(budget);
+        for (ProfileCache& cache : caches_) shareProfileStore(cache, profileStore_);
+    }
+    if (strokesFull) {
+        const size_t budget = strokeStore_->budget;
+        for (StrokeMemo& memo : strokeMemos_) releaseStrokeMemo(memo);
+        releaseStrokeStore(strokeStore_);
+        strokeStore_ = makeStrokeStore(budget);
+        for (StrokeMemo& memo : strokeMemos_) memo = makeSharedStrokeMemo(strokeStore_);
+    }
+}
+
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
                                          const std::function<void(int top, int bottom)>& copyRows,
                                          const WorkerPool::Poll& poll) {

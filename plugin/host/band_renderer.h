@@ -79,6 +79,12 @@ public:
                                     const CopyBlock& copyBlock, const TileStart& tileStarted,
                                     const WorkerPool::Poll& poll, int& drawn);
 
+    // Empties the shared stores when they are mostly full, so that a
+    // renderer kept from render to render (the previews') keeps what its
+    // latest lenses need rather than what the first ones did. Only between
+    // renders.
+    void trimSharedWork();
+
 private:
     // A band's context: the piece's settings with this worker's scratch.
     RenderContext bandContext(const RenderContext& piece, int worker);

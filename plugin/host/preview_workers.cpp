@@ -63,6 +63,7 @@ bool PreviewWorkers::draw(const Lens& lens, const RenderContext& context) {
         if (banded_ > plain_ && renders_ % kRetryBands != 0) return false;
     }
     if (!bandsFor(context)) return false;
+    bands_->trimSharedWork();  // every slider step leaves an element's profiles and strokes behind
     const auto started = std::chrono::steady_clock::now();
     // Renderers cannot fail and a preview is never stopped: the bands finish.
     bands_->render(lens, context, {}, {});
