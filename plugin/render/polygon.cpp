@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "float_to_int.h"
 
@@ -268,7 +269,7 @@ void drawSoftPolygon(float softness, int16_t sides, float radius, float angle, f
     const int32_t total = points.total;
 
     const float cornerAngle = static_cast<float>(6.2831853 / sides);
-    const double firstAngle = angle * 0.01745329237161969;
+    const double firstAngle = angle * kCornerDegreesToRadians;
     const double widen = anamorphic ? 2.0 : 1.0;
     // Every point of the outline (rim, core or plain polygon) lies within
     // |radius - 1.5t| + 2t of the centre, widened across; with a pixel to
