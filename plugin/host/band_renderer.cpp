@@ -5,6 +5,8 @@
 #include <new>
 #include <thread>
 
+#include "../render/tile_pixel.h"
+
 namespace {
 
 // Below this many rows a band's fixed cost (profile set-up, strokes walked
@@ -126,7 +128,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         c.tileTop = static_cast<int16_t>(first);
         c.tileBottom = static_cast<int16_t>(end);
         c.bandOffset = static_cast<int16_t>(first - top);
-        c.outData = piece.outData + static_cast<ptrdiff_t>(first - top) * piece.outRowBytes;
+        c.outData = piece.outData + pixelOffset(first - top, 0, piece.outRowBytes, piece.planes);
         if (copyRows) copyRows(first, end);
         for (int i = 0; i < lens.count; ++i) {
             if (pool.stopRequested()) return;
@@ -185,8 +187,8 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
             c.tileLeft = static_cast<int16_t>(tileLeft);
             c.tileRight = static_cast<int16_t>(tileRight);
             c.bandOffset = static_cast<int16_t>(first - tileTop);
-            c.outData = piece.outData + static_cast<ptrdiff_t>(first - piece.tileTop) * piece.outRowBytes +
-                        static_cast<ptrdiff_t>(tileLeft - piece.tileLeft) * piece.planes;
+            c.outData = piece.outData +
+                        pixelOffset(first - piece.tileTop, tileLeft - piece.tileLeft, piece.outRowBytes, piece.planes);
             copyBlock(first, end, tileLeft, tileRight);
             for (int i = 0; i < lens.count; ++i) {
                 if (pool.stopRequested()) return;

@@ -11,6 +11,7 @@
 #include "float_to_int.h"
 #include "numeric.h"
 #include "stroke_memo.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ inline void lightPixel(const RayTarget& context, int32_t column, int32_t row, do
     double q = coverage * 255.0;
     if (!(q > 0.0)) q = 0.0;
     if (q > 255.0) q = 255.0;
-    uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
-                     (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+    uint8_t* bytes = tilePixel(context, column, row);
     const uint8_t* table = context.table;
     const double channels[3] = {q * light.red, q * light.green, q * light.blue};
     for (int k = 0; k < 3; ++k) {
@@ -265,8 +265,7 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
         const int32_t row = byColumns ? cell : counter;
         if (column < context.tileLeft || column >= context.tileRight) continue;
         if (row < context.tileTop || row >= context.tileBottom) continue;
-        const uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
-                               (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+        const uint8_t* bytes = tilePixel(context, column, row);
         if ((bytes[0] & bytes[1] & bytes[2]) != 255) return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "angle_factors.h"
 #include "engine_trig.h"
 #include "float_to_int.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ double crossingX(const ShadedPolygon& polygon, int32_t i, double t) {
 }
 
 inline uint8_t* pixelBytes(RenderContext& context, int32_t column, int32_t row) {
-    return context.outData + (row - context.tileTop) * context.outRowBytes +
-           (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+    return tilePixel(context, column, row);
 }
 
 // Rows of the polygon's box that lie in the tile: [first, last].
