@@ -150,6 +150,7 @@ RenderContext BandRenderer::bandContext(const RenderContext& piece, int worker) 
     c.scratchLength = own.scratchLength;
     c.profileCache = &caches_[static_cast<size_t>(worker)];
     c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
+    c.strokeLog = nullptr;
     return c;
 }
 

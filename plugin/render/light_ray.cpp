@@ -10,7 +10,7 @@
 #include "float_steps.h"
 #include "float_to_int.h"
 #include "numeric.h"
-#include "stroke_memo.h"
+#include "stroke_log.h"
 #include "tile_pixel.h"
 
 namespace {
@@ -275,8 +275,8 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
 
 void drawRay(const RaySegment& given, RenderContext& target) {
     // A recording only records: the recorder replays the list afterwards.
-    if (target.strokeMemo && target.strokeMemo->recording) {
-        recordStroke(*target.strokeMemo, given);
+    if (target.strokeLog) {
+        target.strokeLog->add(target.strokeLog->owner, given);
         return;
     }
     const SteppedSegment s = stepped(given);

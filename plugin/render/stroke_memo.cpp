@@ -200,6 +200,10 @@ bool beginStrokeRecording(const FlareElement& element, RenderContext& context) {
         }
     }
     if (memo->claimed < 0) return false;
+    memo->log = StrokeLog{memo, [](void* owner, const RaySegment& segment) {
+                              recordStroke(*static_cast<StrokeMemo*>(owner), segment);
+                          }};
+    context.strokeLog = &memo->log;
     memo->recording = true;
     memo->overflowed = false;
     memo->bufferCount = 0;
@@ -242,6 +246,7 @@ bool endStrokeRecording(const FlareElement& element, RenderContext& context) {
     StrokeMemo* memo = context.strokeMemo;
     if (!memo || !memo->recording) return false;
     memo->recording = false;
+    context.strokeLog = nullptr;
     if (memo->overflowed) {
         settleList(*memo, nullptr, nullptr, 0, false);
         return false;

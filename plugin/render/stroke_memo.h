@@ -26,6 +26,7 @@
 
 #include "light_ray.h"
 #include "render_context.h"
+#include "stroke_log.h"
 
 struct RecordedStroke {
     RaySegment segment;
@@ -66,7 +67,9 @@ struct StrokeMemo {
     StrokeStore* store;  // null: nothing is kept
     bool ownsStore;
     int32_t claimed;  // the list this memo is to record, or -1
-    // While an element is being recorded: its strokes so far.
+    // While an element is being recorded: its strokes so far, handed in
+    // through the log.
+    StrokeLog log;
     bool recording;
     bool overflowed;  // the list outgrew what is left of the budget
     RecordedStroke* buffer;
@@ -93,7 +96,7 @@ bool replayStrokes(const FlareElement& element, RenderContext& context);
 // not draw; false when the element's list is known not to fit or is
 // recorded by another memo (draw it without recording).
 bool beginStrokeRecording(const FlareElement& element, RenderContext& context);
-// Called by drawRay while recording.
+// What the log hands on while recording.
 void recordStroke(StrokeMemo& memo, const RaySegment& segment);
 // Keeps the recorded list under the element's key (or the mark that it
 // does not fit); true when it was kept, so that it can be replayed.
