@@ -32,6 +32,36 @@ constexpr size_t kMostStrokeMemoBytes = size_t(8) << 20;
 // The budget of each of `memos` stroke memos of their own in one run.
 size_t strokeMemoBudget(int memos);
 
+// What one render context draws with, owned: its profile arrays, what the
+// arrays hold of the profiles, and its stroke memo, with the stores these
+// keep their work in (shared ones, or stores of its own). All of it is
+// released by the destructor, on every way out.
+class RenderScratch {
+public:
+    RenderScratch() = default;
+    ~RenderScratch();
+    RenderScratch(const RenderScratch&) = delete;
+    RenderScratch& operator=(const RenderScratch&) = delete;
+
+    // Arrays for a height x width render area; false when they cannot be
+    // had (the context then has none).
+    bool allocate(int16_t height, int16_t width, const uint8_t* table);
+    // Keeps profiles and strokes in the given stores (either may be null:
+    // in place only, or drawn plainly).
+    void share(ProfileStore* profiles, StrokeStore* strokes);
+    // Keeps them in stores of its own of these budgets; 0 for the strokes:
+    // drawn plainly.
+    void keepOwn(size_t profileBudget, size_t strokeBudget);
+
+    // The context, with the arrays, the cache and the memo attached.
+    RenderContext& context() { return context_; }
+
+private:
+    RenderContext context_ = {};
+    ProfileCache cache_ = {};
+    StrokeMemo memo_ = {};
+};
+
 // The number of workers for a requested count: 0 means every hardware
 // thread; the result lies in 1 .. kMaxRenderThreads.
 int renderThreadCount(int requested);
@@ -47,7 +77,7 @@ public:
 
     int workers() const { return pool_ ? pool_->size() : 0; }
     // Entries of each worker's profile arrays.
-    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front().scratchLength; }
+    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front()->context().scratchLength; }
 
     // Renders the lens into the piece that `piece` describes (its tile,
     // destination and settings). Each band first calls copyRows(top,
@@ -96,13 +126,13 @@ private:
     std::vector<int> order_;  // band of each job of the current piece
     std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
     int lastTop_ = -1;
-    std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
     // What every worker builds once for all, from band to band and tile to
     // tile: the elements' profiles and the strokes of ray-like elements.
     ProfileStore* profileStore_ = nullptr;
     StrokeStore* strokeStore_ = nullptr;
-    std::vector<ProfileCache> caches_;     // what each worker's arrays hold
-    std::vector<StrokeMemo> strokeMemos_;  // each worker's recording
+    // One per worker: its arrays, what they hold, its recording (only
+    // those of its context are used).
+    std::vector<std::unique_ptr<RenderScratch>> scratch_;
     std::unique_ptr<WorkerPool> pool_;
 };
 

@@ -217,28 +217,10 @@ void renderTiled(FilterRecord& record, FilterParameters& parameters, RenderConte
     }
 }
 
-// Releases a context's scratch arrays on every way out of its scope.
-struct ScratchRelease {
-    RenderContext& context;
-    ~ScratchRelease() { releaseRenderContext(context); }
-};
-
 // Worker memory: 4 profile arrays of 60 entries per column each, and the
 // profile store they share, within this budget for all workers together.
 constexpr int kScratchBytesPerColumn = 4 * 60;
 constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
-
-// Releases a profile cache's copies on every way out of its scope.
-struct CacheRelease {
-    ProfileCache& cache;
-    ~CacheRelease() { releaseProfileCache(cache); }
-};
-
-// Releases a stroke memo on every way out of its scope.
-struct StrokeMemoRelease {
-    StrokeMemo& memo;
-    ~StrokeMemoRelease() { releaseStrokeMemo(memo); }
-};
 
 // The workers of this run, or none (one thread: the host's) when only one
 // is wanted or fewer than two can be had.
@@ -294,25 +276,20 @@ void runWithTable(FilterRecord& record, uint8_t* table) {
     // the host for anything rather than allocate nothing and fail.
     if (width <= 0 || height <= 0) return;
 
-    RenderContext context = {};
-    if (!initRenderContext(context, static_cast<int16_t>(height), static_cast<int16_t>(width), table)) {
+    RenderScratch scratch;
+    if (!scratch.allocate(static_cast<int16_t>(height), static_cast<int16_t>(width), table)) {
         gResult = memFullErr;
         return;
     }
-    ScratchRelease release{context};
     const bool onePass = width * height <= kOnePassPixelLimit;
     // From tile to tile the driver's arrays keep the elements' profiles
-    // (copies of them, as far as the cache has room) and the strokes of its
-    // ray-like elements; the workers keep their own. One pass has no next
-    // tile to keep them for: there the arrays only recall in place.
-    ProfileCache cache = {};
-    if (!onePass) attachProfileCache(cache, kProfileCacheBudget);
-    const CacheRelease releaseCache{cache};
-    context.profileCache = &cache;
-    StrokeMemo strokes = makeStrokeMemo(strokeMemoBudget(1));
-    const StrokeMemoRelease releaseStrokes{strokes};
-    context.strokeMemo = onePass ? nullptr : &strokes;
-    // Declared after the context, so the workers are joined first.
+    // (copies of them, as far as the store has room) and the strokes of its
+    // ray-like elements, when it draws alone; the workers share theirs. One
+    // pass has no next tile to keep them for: there the arrays only recall
+    // in place.
+    if (!onePass) scratch.keepOwn(kProfileCacheBudget, strokeMemoBudget(1));
+    RenderContext& context = scratch.context();
+    // Declared after the scratch, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     if (onePass) {
         renderOnePass(record, *parameters, context, bands.get());
