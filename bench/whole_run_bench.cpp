@@ -5,8 +5,9 @@
 // 4000 x 3000 on one thread and on all, for the speed-up per type. Each run
 // starts from the same flat picture. An empty lens gives what a run costs
 // beside the rendering (the host's buffers, the copy of the source). The
-// CPU column is the time of every thread of the process: a run on all
-// threads that costs no more than on one does no work twice.
+// CPU column is the time of every thread of the process, the workers'
+// short yielding wait between pieces included (so it overstates the work;
+// an instruction count, for example under callgrind, does not).
 #include <benchmark/benchmark.h>
 
 #include "../plugin/model/element_defaults.h"
