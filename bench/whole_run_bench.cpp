@@ -4,7 +4,10 @@
 // thread (the argument: 1, or 0 for all); and each element type alone over
 // 4000 x 3000 on one thread and on all, for the speed-up per type. Each run
 // starts from the same flat picture. An empty lens gives what a run costs
-// beside the rendering (the host's buffers, the copy of the source).
+// beside the rendering (the host's buffers, the copy of the source). The
+// CPU column is the time of every thread of the process, the workers'
+// short yielding wait between pieces included (so it overstates the work;
+// an instruction count, for example under callgrind, does not).
 #include <benchmark/benchmark.h>
 
 #include "../plugin/model/element_defaults.h"
@@ -63,27 +66,27 @@ void wholeRun(benchmark::State& state, LensKind kind, int width, int height, int
 static void BM_DefaultLensWholeRun4000x3000(benchmark::State& state) {
     wholeRun(state, LensKind::defaultLens, 4000, 3000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_DefaultLensWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DefaultLensWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_EveryTypeWholeRun4000x3000(benchmark::State& state) {
     wholeRun(state, LensKind::everyType, 4000, 3000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_EveryTypeWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EveryTypeWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_EmptyLensWholeRun4000x3000(benchmark::State& state) {
     wholeRun(state, LensKind::empty, 4000, 3000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_EmptyLensWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyLensWholeRun4000x3000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_DefaultLensWholeRun8000x6000(benchmark::State& state) {
     wholeRun(state, LensKind::defaultLens, 8000, 6000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_DefaultLensWholeRun8000x6000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DefaultLensWholeRun8000x6000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 static void BM_EveryTypeWholeRun8000x6000(benchmark::State& state) {
     wholeRun(state, LensKind::everyType, 8000, 6000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_EveryTypeWholeRun8000x6000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EveryTypeWholeRun8000x6000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Arguments: the type's index in the type table, then the thread count.
 static void BM_OneTypeWholeRun4000x3000(benchmark::State& state) {
@@ -92,4 +95,5 @@ static void BM_OneTypeWholeRun4000x3000(benchmark::State& state) {
 BENCHMARK(BM_OneTypeWholeRun4000x3000)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kElementTypeCount - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "host_window.h"
 
@@ -23,6 +25,31 @@ OSErr PI_CDECL displayTrampoline(const PSPixelMap* map, const VRect* srcRect, in
 }
 
 bool isEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A copy of a whole image, as an editor keeps the source of a run: large
+// ones on several threads at once, since one thread's copy of a large
+// photo alone costs as much as a whole run of a small lens on all cores.
+void copyInParallel(uint8_t* to, const uint8_t* from, size_t size) {
+    constexpr size_t kBytesPerThread = size_t(4) << 20;
+    size_t threads = std::thread::hardware_concurrency();
+    if (threads > size / kBytesPerThread) threads = size / kBytesPerThread;
+    if (threads > 16) threads = 16;
+    std::vector<std::thread> helpers;
+    const size_t share = threads > 1 ? (size / threads + 4095) / 4096 * 4096 : size;
+    size_t first = share;
+    try {
+        helpers.reserve(threads);
+        for (; first < size; first += share) {
+            const size_t length = size - first < share ? size - first : share;
+            helpers.emplace_back([to, from, first, length] { std::memcpy(to + first, from + first, length); });
+        }
+    } catch (...) {
+        // No more threads: this one copies the rest.
+        if (first < size) std::memcpy(to + first, from + first, size - first);
+    }
+    std::memcpy(to, from, size < share ? size : share);
+    for (std::thread& t : helpers) t.join();
+}
 
 int32_t rateFactor(Fixed rate) {
     // Hosts round the rate to an integer factor.
@@ -54,7 +81,8 @@ void PluginHost::setImageMemory(int32_t width, int32_t height, int16_t planes, c
     image_ = HostImage{width, height, planes, {}};
     heldSource_ = source;
     heldPixels_ = destination;
-    std::vector<uint8_t>().swap(source_);
+    source_.reset();
+    sourceSize_ = 0;
     sourceTaken_ = false;
     Rect whole = {0, 0, static_cast<int16_t>(image_.height), static_cast<int16_t>(image_.width)};
     setFilterRect(whole);
@@ -243,12 +271,13 @@ bool PluginHost::inPlace(const Rect& r, int16_t lo, int16_t hi) const {
 
 bool PluginHost::takeSource() {
     if (sourceTaken_ || heldSource_) return true;
-    try {
-        source_ = image_.pixels;
-    } catch (const std::bad_alloc&) {
-        std::vector<uint8_t>().swap(source_);
-        return false;  // the input is then copied tile by tile
+    const size_t size = image_.pixels.size();
+    if (!source_ || sourceSize_ != size) {
+        source_.reset(new (std::nothrow) uint8_t[size ? size : 1]);
+        sourceSize_ = source_ ? size : 0;
+        if (!source_) return false;  // the input is then copied tile by tile
     }
+    copyInParallel(source_.get(), image_.pixels.data(), size);
     sourceTaken_ = true;
     return true;
 }
@@ -268,7 +297,7 @@ OSErr PluginHost::advance() {
     const size_t imageRowBytes = static_cast<size_t>(image_.width) * image_.planes;
     if (!isEmpty(record_.inRect) && inPlace(record_.inRect, record_.inLoPlane, record_.inHiPlane) && takeSource()) {
         const Rect& r = record_.inRect;
-        const uint8_t* source = heldSource_ ? heldSource_ : source_.data();
+        const uint8_t* source = heldSource_ ? heldSource_ : source_.get();
         record_.inData = const_cast<uint8_t*>(source) + r.top * imageRowBytes + static_cast<size_t>(r.left) * image_.planes;
         record_.inRowBytes = static_cast<int32_t>(imageRowBytes);
     } else {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -124,7 +125,10 @@ private:
     std::vector<HostEvent> events_;
     ShownPixels lastShown_;
     std::vector<uint8_t> inBuffer_, outBuffer_;
-    std::vector<uint8_t> source_;  // the image before the run's first in-place piece
+    // The image before the run's first in-place piece, kept from run to run
+    // for an image of the same size.
+    std::unique_ptr<uint8_t[]> source_;
+    size_t sourceSize_ = 0;
     // The caller's memory (setImageMemory), else null: the image as it is
     // and the image being filtered.
     const uint8_t* heldSource_ = nullptr;

@@ -5,6 +5,8 @@
 #include <new>
 #include <thread>
 
+#include "../render/tile_pixel.h"
+
 namespace {
 
 // Below this many rows a band's fixed cost (profile set-up, strokes walked
@@ -61,18 +63,45 @@ int bandsPerTile(int tiles, int rows, int workers) {
     return wanted < most ? (wanted < 1 ? 1 : wanted) : most;
 }
 
+RenderScratch::~RenderScratch() {
+    releaseStrokeMemo(memo_);
+    releaseProfileCache(cache_);
+    releaseRenderContext(context_);
+}
+
+bool RenderScratch::allocate(int16_t height, int16_t width, const uint8_t* table) {
+    if (!initRenderContext(context_, height, width, table)) return false;
+    context_.profileCache = &cache_;
+    return true;
+}
+
+void RenderScratch::share(ProfileStore* profiles, StrokeStore* strokes) {
+    shareProfileStore(cache_, profiles);
+    releaseStrokeMemo(memo_);
+    memo_ = makeSharedStrokeMemo(strokes);
+    context_.profileCache = &cache_;
+    context_.strokeMemo = strokes ? &memo_ : nullptr;
+}
+
+void RenderScratch::keepOwn(size_t profileBudget, size_t strokeBudget) {
+    attachProfileCache(cache_, profileBudget);  // without: in place only
+    releaseStrokeMemo(memo_);
+    memo_ = makeStrokeMemo(strokeBudget);
+    context_.profileCache = &cache_;
+    context_.strokeMemo = strokeBudget ? &memo_ : nullptr;
+}
+
 BandRenderer::BandRenderer(int threads, const RenderContext& area) {
     try {
+        profileStore_ = makeProfileStore(kSharedProfileStoreBudget);  // without: in place only
+        strokeStore_ = makeStrokeStore(kStrokeMemoRunBudget);          // without: drawn plainly
         scratch_.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {
-            RenderContext c = {};
-            if (!initRenderContext(c, area.height, area.width, area.table)) break;
-            scratch_.push_back(c);
+            std::unique_ptr<RenderScratch> scratch(new RenderScratch);
+            if (!scratch->allocate(area.height, area.width, area.table)) break;
+            scratch->share(profileStore_, strokeStore_);
+            scratch_.push_back(std::move(scratch));
         }
-        caches_.assign(scratch_.size(), ProfileCache{});
-        for (ProfileCache& cache : caches_) attachProfileCache(cache, kProfileCacheBudget);  // without: in place only
-        // The driver's own context keeps a memo as well.
-        strokeMemos_.assign(scratch_.size(), makeStrokeMemo(strokeMemoBudget(static_cast<int>(scratch_.size()) + 1)));
         if (scratch_.size() >= 2) pool_.reset(new WorkerPool(static_cast<int>(scratch_.size())));
     } catch (const std::bad_alloc&) {
         pool_.reset();
@@ -81,9 +110,23 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
 
 BandRenderer::~BandRenderer() {
     pool_.reset();
-    for (RenderContext& c : scratch_) releaseRenderContext(c);
-    for (ProfileCache& cache : caches_) releaseProfileCache(cache);
-    for (StrokeMemo& memo : strokeMemos_) releaseStrokeMemo(memo);
+    scratch_.clear();
+    releaseProfileStore(profileStore_);
+    releaseStrokeStore(strokeStore_);
+}
+
+void BandRenderer::trimSharedWork() {
+    const bool strokesFull = strokeStore_ && strokeStore_->used > strokeStore_->budget / 4 * 3;
+    const bool profilesFull = profileStore_ && (profileStore_->bytes > profileStore_->budget / 4 * 3 ||
+                                                profileStore_->used > profileStore_->slotCount / 2);
+    if (!profilesFull && !strokesFull) return;
+    ProfileStore* profiles = profilesFull ? makeProfileStore(profileStore_->budget) : profileStore_;
+    StrokeStore* strokes = strokesFull ? makeStrokeStore(strokeStore_->budget) : strokeStore_;
+    for (const std::unique_ptr<RenderScratch>& scratch : scratch_) scratch->share(profiles, strokes);
+    if (profilesFull) releaseProfileStore(profileStore_);
+    if (strokesFull) releaseStrokeStore(strokeStore_);
+    profileStore_ = profiles;
+    strokeStore_ = strokes;
 }
 
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
@@ -103,7 +146,7 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         c.tileTop = static_cast<int16_t>(first);
         c.tileBottom = static_cast<int16_t>(end);
         c.bandOffset = static_cast<int16_t>(first - top);
-        c.outData = piece.outData + static_cast<ptrdiff_t>(first - top) * piece.outRowBytes;
+        c.outData = piece.outData + pixelOffset(first - top, 0, piece.outRowBytes, piece.planes);
         if (copyRows) copyRows(first, end);
         for (int i = 0; i < lens.count; ++i) {
             if (pool.stopRequested()) return;
@@ -117,14 +160,15 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
 
 RenderContext BandRenderer::bandContext(const RenderContext& piece, int worker) {
     RenderContext c = piece;
-    const RenderContext& own = scratch_[static_cast<size_t>(worker)];
+    const RenderContext& own = scratch_[static_cast<size_t>(worker)]->context();
     c.profileR = own.profileR;
     c.profileG = own.profileG;
     c.profileB = own.profileB;
     c.profileTemp = own.profileTemp;
     c.scratchLength = own.scratchLength;
-    c.profileCache = &caches_[static_cast<size_t>(worker)];
-    c.strokeMemo = &strokeMemos_[static_cast<size_t>(worker)];
+    c.profileCache = own.profileCache;
+    c.strokeMemo = own.strokeMemo;
+    c.strokeLog = nullptr;
     return c;
 }
 
@@ -162,8 +206,8 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
             c.tileLeft = static_cast<int16_t>(tileLeft);
             c.tileRight = static_cast<int16_t>(tileRight);
             c.bandOffset = static_cast<int16_t>(first - tileTop);
-            c.outData = piece.outData + static_cast<ptrdiff_t>(first - piece.tileTop) * piece.outRowBytes +
-                        static_cast<ptrdiff_t>(tileLeft - piece.tileLeft) * piece.planes;
+            c.outData = piece.outData +
+                        pixelOffset(first - piece.tileTop, tileLeft - piece.tileLeft, piece.outRowBytes, piece.planes);
             copyBlock(first, end, tileLeft, tileRight);
             for (int i = 0; i < lens.count; ++i) {
                 if (pool.stopRequested()) return;

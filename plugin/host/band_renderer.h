@@ -1,7 +1,8 @@
 // Renders a piece (the one pass or a tile) as horizontal bands on a pool of
 // workers. Each band is drawn exactly as a tile of those rows would be: a
 // render context of its own with its own scratch arrays, the run's blend
-// table shared read-only, so the bytes are those of one thread.
+// table shared read-only, and the profiles and strokes that one worker
+// built shared by all, so the bytes are those of one thread.
 #pragma once
 
 #include <chrono>
@@ -20,17 +21,46 @@ constexpr int kMaxRenderThreads = 32;
 // The waiting thread asks the host about an abort this often.
 constexpr std::chrono::milliseconds kAbortPollInterval{50};
 
-// Stroke memos hold 52 bytes a stroke. A run's memos share 64 MiB, and
-// none takes more than 8 MiB (160,000 strokes), so even 15 workers keep
-// 80,000 strokes each (no element draws more than 4,000 at its defaults, a
-// RandomFan at the Lens Editor's largest about 44,000) without straining a
-// 32-bit host. A Chroma Fan at the editor's largest (288,000) is drawn the
-// plain way.
+// Stroke lists hold 52 bytes a stroke. A run's workers share one store of
+// 64 MiB, 1.3 million strokes (no element draws more than 4,000 at its
+// defaults, a RandomFan at the Lens Editor's largest about 44,000, a Chroma
+// Fan 288,000), which a 32-bit host can spare. A memo of its own (the
+// driver's, when it draws alone) takes at most 8 MiB.
 constexpr size_t kStrokeMemoRunBudget = size_t(64) << 20;
 constexpr size_t kMostStrokeMemoBytes = size_t(8) << 20;
 
-// The budget of each of `memos` stroke memos of one run.
+// The budget of each of `memos` stroke memos of their own in one run.
 size_t strokeMemoBudget(int memos);
+
+// What one render context draws with, owned: its profile arrays, what the
+// arrays hold of the profiles, and its stroke memo, with the stores these
+// keep their work in (shared ones, or stores of its own). All of it is
+// released by the destructor, on every way out.
+class RenderScratch {
+public:
+    RenderScratch() = default;
+    ~RenderScratch();
+    RenderScratch(const RenderScratch&) = delete;
+    RenderScratch& operator=(const RenderScratch&) = delete;
+
+    // Arrays for a height x width render area; false when they cannot be
+    // had (the context then has none).
+    bool allocate(int16_t height, int16_t width, const uint8_t* table);
+    // Keeps profiles and strokes in the given stores (either may be null:
+    // in place only, or drawn plainly).
+    void share(ProfileStore* profiles, StrokeStore* strokes);
+    // Keeps them in stores of its own of these budgets; 0 for the strokes:
+    // drawn plainly.
+    void keepOwn(size_t profileBudget, size_t strokeBudget);
+
+    // The context, with the arrays, the cache and the memo attached.
+    RenderContext& context() { return context_; }
+
+private:
+    RenderContext context_ = {};
+    ProfileCache cache_ = {};
+    StrokeMemo memo_ = {};
+};
 
 // The number of workers for a requested count: 0 means every hardware
 // thread; the result lies in 1 .. kMaxRenderThreads.
@@ -47,7 +77,7 @@ public:
 
     int workers() const { return pool_ ? pool_->size() : 0; }
     // Entries of each worker's profile arrays.
-    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front().scratchLength; }
+    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front()->context().scratchLength; }
 
     // Renders the lens into the piece that `piece` describes (its tile,
     // destination and settings). Each band first calls copyRows(top,
@@ -79,6 +109,12 @@ public:
                                     const CopyBlock& copyBlock, const TileStart& tileStarted,
                                     const WorkerPool::Poll& poll, int& drawn);
 
+    // Empties the shared stores when they are mostly full, so that a
+    // renderer kept from render to render (the previews') keeps what its
+    // latest lenses need rather than what the first ones did. Only between
+    // renders.
+    void trimSharedWork();
+
 private:
     // A band's context: the piece's settings with this worker's scratch.
     RenderContext bandContext(const RenderContext& piece, int worker);
@@ -90,9 +126,13 @@ private:
     std::vector<int> order_;  // band of each job of the current piece
     std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
     int lastTop_ = -1;
-    std::vector<RenderContext> scratch_;  // one per worker: only its profile arrays are used
-    std::vector<ProfileCache> caches_;    // each worker's profiles, from band to band and tile to tile
-    std::vector<StrokeMemo> strokeMemos_;  // each worker's recorded strokes, from band to band
+    // What every worker builds once for all, from band to band and tile to
+    // tile: the elements' profiles and the strokes of ray-like elements.
+    ProfileStore* profileStore_ = nullptr;
+    StrokeStore* strokeStore_ = nullptr;
+    // One per worker: its arrays, what they hold, its recording (only
+    // those of its context are used).
+    std::vector<std::unique_ptr<RenderScratch>> scratch_;
     std::unique_ptr<WorkerPool> pool_;
 };
 

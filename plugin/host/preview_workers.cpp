@@ -9,8 +9,8 @@ namespace {
 
 PreviewWorkers* gPreviewWorkers = nullptr;
 
-// The same budget as a run's workers: profile arrays and a profile cache
-// each, so a 32-bit host keeps its address space.
+// The same budget as a run's workers: profile arrays each and the profile
+// store they share, so a 32-bit host keeps its address space.
 constexpr int64_t kPreviewScratchBudget = int64_t(96) << 20;
 // A render quicker than this on one thread is not worth waking workers.
 constexpr std::chrono::microseconds kWorthBands{1500};
@@ -38,9 +38,10 @@ bool PreviewWorkers::bandsFor(const RenderContext& context) {
     bands_.reset();
     RenderContext area = context;
     area.width = static_cast<int16_t>((context.scratchLength + 10) / 60);
-    const int64_t perWorker = int64_t(context.scratchLength + 10) * 4 + int64_t(kProfileCacheBudget);
+    const int64_t perWorker = int64_t(context.scratchLength + 10) * 4;
+    const int64_t arrays = kPreviewScratchBudget - int64_t(kSharedProfileStoreBudget);
     int threads = threads_;
-    if (perWorker * threads > kPreviewScratchBudget) threads = static_cast<int>(kPreviewScratchBudget / perWorker);
+    if (perWorker * threads > arrays) threads = static_cast<int>(arrays / perWorker);
     if (threads < 2) return false;
     try {
         bands_.reset(new BandRenderer(threads, area));
@@ -62,6 +63,7 @@ bool PreviewWorkers::draw(const Lens& lens, const RenderContext& context) {
         if (banded_ > plain_ && renders_ % kRetryBands != 0) return false;
     }
     if (!bandsFor(context)) return false;
+    bands_->trimSharedWork();  // every slider step leaves an element's profiles and strokes behind
     const auto started = std::chrono::steady_clock::now();
     // Renderers cannot fail and a preview is never stopped: the bands finish.
     bands_->render(lens, context, {}, {});

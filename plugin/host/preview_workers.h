@@ -16,10 +16,10 @@ class BandRenderer;
 // used on the host's thread, one at a time; the workers start with the
 // first preview that can use them and are joined by the destructor.
 //
-// Bands pay for waking the workers and for each worker's own set-up of
-// every element (the strokes of a fan, a profile), so a lens that renders
-// in a moment on one thread, or no faster in bands, stays on the calling
-// thread; both ways are timed as the lens changes, and bands are tried
+// Bands pay for waking the workers and wait for the set-up of each element
+// (the strokes of a fan, a profile) before they share it, so a lens that
+// renders in a moment on one thread, or no faster in bands, stays on the
+// calling thread; both ways are timed as the lens changes, and bands are tried
 // again every few renders. `always` draws every render in bands.
 class PreviewWorkers {
 public:

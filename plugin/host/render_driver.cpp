@@ -215,28 +215,10 @@ OSErr renderTiled(FilterRecord& record, FilterParameters& parameters, RenderCont
     return noErr;
 }
 
-// Releases a context's scratch arrays on every way out of its scope.
-struct ScratchRelease {
-    RenderContext& context;
-    ~ScratchRelease() { releaseRenderContext(context); }
-};
-
-// Worker memory: 4 profile arrays of 60 entries per column each and a
-// profile cache, within this budget for all workers together.
+// Worker memory: 4 profile arrays of 60 entries per column each, and the
+// profile store they share, within this budget for all workers together.
 constexpr int kScratchBytesPerColumn = 4 * 60;
 constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
-
-// Releases a profile cache's copies on every way out of its scope.
-struct CacheRelease {
-    ProfileCache& cache;
-    ~CacheRelease() { releaseProfileCache(cache); }
-};
-
-// Releases a stroke memo on every way out of its scope.
-struct StrokeMemoRelease {
-    StrokeMemo& memo;
-    ~StrokeMemoRelease() { releaseStrokeMemo(memo); }
-};
 
 // The workers of this run, or none (one thread: the host's) when only one
 // is wanted or fewer than two can be had.
@@ -245,11 +227,12 @@ std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
     const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
     int threads = usefulWorkers(tallest, renderThreadCount(gRenderThreads));
-    // Each worker holds profile arrays for the whole width and a profile
-    // cache; very wide areas get fewer workers, so a 32-bit host keeps its
-    // address space.
-    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width + int64_t(kProfileCacheBudget);
-    if (perWorker * threads > kWorkerScratchBudget) threads = static_cast<int>(kWorkerScratchBudget / perWorker);
+    // Each worker holds profile arrays for the whole width, beside the
+    // workers' shared profile store; very wide areas get fewer workers, so
+    // a 32-bit host keeps its address space.
+    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width;
+    const int64_t arrays = kWorkerScratchBudget - int64_t(kSharedProfileStoreBudget);
+    if (perWorker * threads > arrays) threads = static_cast<int>(arrays / perWorker);
     if (threads < 2) return nullptr;
     std::unique_ptr<BandRenderer> bands;
     try {
@@ -292,23 +275,17 @@ OSErr runWithTable(FilterRecord& record, uint8_t* table) {
     // the host for anything rather than allocate nothing and fail.
     if (width <= 0 || height <= 0) return noErr;
 
-    RenderContext context = {};
-    if (!initRenderContext(context, static_cast<int16_t>(height), static_cast<int16_t>(width), table))
-        return memFullErr;
-    ScratchRelease release{context};
+    RenderScratch scratch;
+    if (!scratch.allocate(static_cast<int16_t>(height), static_cast<int16_t>(width), table)) return memFullErr;
     const bool onePass = width * height <= kOnePassPixelLimit;
     // From tile to tile the driver's arrays keep the elements' profiles
-    // (copies of them, as far as the cache has room) and the strokes of its
-    // ray-like elements; the workers keep their own. One pass has no next
-    // tile to keep them for: there the arrays only recall in place.
-    ProfileCache cache = {};
-    if (!onePass) attachProfileCache(cache, kProfileCacheBudget);
-    const CacheRelease releaseCache{cache};
-    context.profileCache = &cache;
-    StrokeMemo strokes = makeStrokeMemo(strokeMemoBudget(1));
-    const StrokeMemoRelease releaseStrokes{strokes};
-    context.strokeMemo = onePass ? nullptr : &strokes;
-    // Declared after the context, so the workers are joined first.
+    // (copies of them, as far as the store has room) and the strokes of its
+    // ray-like elements, when it draws alone; the workers share theirs. One
+    // pass has no next tile to keep them for: there the arrays only recall
+    // in place.
+    if (!onePass) scratch.keepOwn(kProfileCacheBudget, strokeMemoBudget(1));
+    RenderContext& context = scratch.context();
+    // Declared after the scratch, so the workers are joined first.
     const std::unique_ptr<BandRenderer> bands = startWorkers(context);
     return onePass ? renderOnePass(record, *parameters, context, bands.get())
                    : renderTiled(record, *parameters, context, bands.get());

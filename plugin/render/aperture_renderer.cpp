@@ -5,6 +5,7 @@
 // option, a shorter core comb in the second colour.
 #include <cmath>
 
+#include "angle_factors.h"
 #include "aperture_comb.h"
 #include "engine_trig.h"
 #include "light_ray.h"
@@ -14,8 +15,6 @@
 #include "work_limits.h"
 
 namespace {
-
-constexpr double kDegreesToRadians = 0.01745329237161969;
 
 // trunc(value) as a 32-bit length, saturating past the 32-bit range (a
 // stored file's scale can get there); such rays reach far beyond any
@@ -62,7 +61,7 @@ void drawApertureComb(float length, int16_t rays, float fanBrightness, float x, 
     // border changes smoothly.
     const double slide = (static_cast<double>(x) + y) / context.width * 600.0;
     const int32_t reach = reachOf((static_cast<double>(fanBrightness) + 10.0) * length);
-    const double a = angle * kDegreesToRadians;
+    const double a = angle * kCornerDegreesToRadians;
     const double alongX = engineCos(a);
     const double alongY = engineSin(a);
     const double rr = static_cast<double>(r) * r;

@@ -4,6 +4,7 @@
 // middle and carries light in one channel only.
 #include <cmath>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "float_to_int.h"
 #include "light_ray.h"
@@ -78,8 +79,8 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
     int32_t raysDrawn = rays < work_limits::kMostChromaFanRays ? rays : work_limits::kMostChromaFanRays;
     if (int64_t(raysDrawn) * cycles > work_limits::kMostChromaFanSegments)
         raysDrawn = static_cast<int32_t>(work_limits::kMostChromaFanSegments / cycles);
-    const double step = element.seed1 * 0.09000000008999999 * 0.017453292520882225 / rays;
-    const double rotation = element.angle * -0.017453292520882225;
+    const double step = element.seed1 * 0.09000000008999999 * kRotationDegreesToRadians / rays;
+    const double rotation = element.angle * -kRotationDegreesToRadians;
     const double jitter = (element.seed3 + 50) * 0.001;
     const double radialStart = (element.seed2 - 1) * 0.0005 * size * w;
     const double segmentLength = size * w * 0.15 / cycles;

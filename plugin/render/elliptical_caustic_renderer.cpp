@@ -19,6 +19,7 @@
 #include "profiles.h"
 #include "renderers.h"
 #include "stamps.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ void buildWarpTables(WarpTables& warp, float pAmount, float qAmount, float shade
     }
 }
 
-uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) {
-    return context.outData + static_cast<ptrdiff_t>(y - context.tileTop) * context.outRowBytes +
-           static_cast<ptrdiff_t>(x - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
-}
+uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context, x, y); }
 
 // The caustic stamp reads no profile entry past this one.
 constexpr int32_t kFarthest = 512;

@@ -12,20 +12,37 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace float_steps {
 
 // One step, as the strokes take it: the double sum rounded to float.
 inline float stepOnce(float p, double step) { return static_cast<float>(p + step); }
 
+// 2^k, exactly, for the exponents of normal doubles (what ldexp(1.0, k)
+// gives, without the library call a stroke would make in every tile).
+inline double powerOfTwo(int k) {
+    const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The e of frexp: |v| in [2^(e-1), 2^e), for a finite, non-zero v that is
+// a float (so a normal double).
+inline int binadeOf(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return static_cast<int>((bits >> 52) & 0x7ff) - 1022;
+}
+
 // How many of at most `most` steps from p stay exact as p + k * delta inside
 // p's binade; 0 when that cannot be shown (then take a single step).
 inline int64_t exactRun(float p, double step, int64_t most, double& delta) {
     if (!(std::isfinite(p) && std::isfinite(step)) || p == 0.0f) return 0;
-    int exponent = 0;
-    std::frexp(std::fabs(double(p)), &exponent);  // |p| in [2^(e-1), 2^e)
-    if (exponent - 1 < -125) return 0;             // near the subnormals
-    const double u = std::ldexp(1.0, exponent - 24);
+    const int exponent = binadeOf(double(p));  // |p| in [2^(e-1), 2^e)
+    if (exponent - 1 < -125) return 0;         // near the subnormals
+    const double u = powerOfTwo(exponent - 24);
     const double q = step / u;
     if (!std::isfinite(q) || std::fabs(q) > 4194304.0) return 0;
     const double whole = std::floor(q);
@@ -36,8 +53,8 @@ inline int64_t exactRun(float p, double step, int64_t most, double& delta) {
     delta = r * u;
     // Keep one grid step away from both binade edges, so each exact sum
     // rounds on this binade's grid.
-    const double lowMagnitude = std::ldexp(1.0, exponent - 1) + u;
-    const double highMagnitude = std::ldexp(1.0, exponent) - u;
+    const double lowMagnitude = powerOfTwo(exponent - 1) + u;
+    const double highMagnitude = powerOfTwo(exponent) - u;
     const double low = p > 0.0f ? lowMagnitude : -highMagnitude;
     const double high = p > 0.0f ? highMagnitude : -lowMagnitude;
     const double room = delta > 0.0 ? high - p : p - low;

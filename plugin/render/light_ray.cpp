@@ -10,7 +10,8 @@
 #include "float_steps.h"
 #include "float_to_int.h"
 #include "numeric.h"
-#include "stroke_memo.h"
+#include "stroke_log.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ inline void lightPixel(const RayTarget& context, int32_t column, int32_t row, do
     double q = coverage * 255.0;
     if (!(q > 0.0)) q = 0.0;
     if (q > 255.0) q = 255.0;
-    uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
-                     (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+    uint8_t* bytes = tilePixel(context, column, row);
     const uint8_t* table = context.table;
     const double channels[3] = {q * light.red, q * light.green, q * light.blue};
     for (int k = 0; k < 3; ++k) {
@@ -265,8 +265,7 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
         const int32_t row = byColumns ? cell : counter;
         if (column < context.tileLeft || column >= context.tileRight) continue;
         if (row < context.tileTop || row >= context.tileBottom) continue;
-        const uint8_t* bytes = context.outData + (row - context.tileTop) * context.outRowBytes +
-                               (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+        const uint8_t* bytes = tilePixel(context, column, row);
         if ((bytes[0] & bytes[1] & bytes[2]) != 255) return false;
     }
     return true;
@@ -275,7 +274,11 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
 }  // namespace
 
 void drawRay(const RaySegment& given, RenderContext& target) {
-    if (target.strokeMemo && target.strokeMemo->recording) recordStroke(*target.strokeMemo, given);
+    // A recording only records: the recorder replays the list afterwards.
+    if (target.strokeLog) {
+        target.strokeLog->add(target.strokeLog->owner, given);
+        return;
+    }
     const SteppedSegment s = stepped(given);
     if (steppedMissesTile(s, target)) return;
     // Private copies of the segment and the tile: the byte stores of the
@@ -312,6 +315,7 @@ void drawRay(const RaySegment& given, RenderContext& target) {
         if (!std::isfinite(slope) || !std::isfinite(y0)) return;  // no finite row to light
         int32_t first = context.tileLeft, limit = context.tileRight;
         narrowToCrossRange(x0, x1, y0, y1, slope, context.tileTop, context.tileBottom, first, limit);
+        if (first >= limit) return;  // no step comes near the tile: none to advance to
         walk(x0, x1, y0, slope, first, limit, [&](int32_t column, float y) {
             if (stepChangesNothing(context, y, column, true)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - truncPinned(y), cx - column));
@@ -326,6 +330,7 @@ void drawRay(const RaySegment& given, RenderContext& target) {
         if (!std::isfinite(slope) || !std::isfinite(x0)) return;  // no finite column to light
         int32_t first = context.tileTop, limit = context.tileBottom;
         narrowToCrossRange(y0, y1, x0, x1, slope, context.tileLeft, context.tileRight, first, limit);
+        if (first >= limit) return;
         walk(y0, y1, x0, slope, first, limit, [&](int32_t row, float x) {
             if (stepChangesNothing(context, x, row, false)) return;
             const int32_t dist = static_cast<int16_t>(fastDistance(cy - row, cx - truncPinned(x)));

@@ -6,6 +6,7 @@
 // Polygon colours are bytes (0 to 255), unlike the intensities of rays.
 #include <limits>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "numeric.h"
 #include "poly_spike_outline.h"
@@ -151,7 +152,7 @@ SpikeOutline spikeOutline(const FlareElement& element, const RenderContext& cont
     outline.points = points;
     outline.turns = turns;
     outline.step = turns * 6.2831853 / points;
-    outline.rotation = element.angle * -0.017453292520882225;
+    outline.rotation = element.angle * -kRotationDegreesToRadians;
     outline.baseRadius =
         (20 * context.width / 100) * static_cast<double>(context.scale) * static_cast<double>(element.scale);
     return outline;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "float_to_int.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -45,8 +47,7 @@ double crossingX(const ShadedPolygon& polygon, int32_t i, double t) {
 }
 
 inline uint8_t* pixelBytes(RenderContext& context, int32_t column, int32_t row) {
-    return context.outData + (row - context.tileTop) * context.outRowBytes +
-           (column - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
+    return tilePixel(context, column, row);
 }
 
 // Rows of the polygon's box that lie in the tile: [first, last].
@@ -268,7 +269,7 @@ void drawSoftPolygon(float softness, int16_t sides, float radius, float angle, f
     const int32_t total = points.total;
 
     const float cornerAngle = static_cast<float>(6.2831853 / sides);
-    const double firstAngle = angle * 0.01745329237161969;
+    const double firstAngle = angle * kCornerDegreesToRadians;
     const double widen = anamorphic ? 2.0 : 1.0;
     // Every point of the outline (rim, core or plain polygon) lies within
     // |radius - 1.5t| + 2t of the centre, widened across; with a pixel to

@@ -38,6 +38,7 @@ bool initRenderContext(RenderContext& c, int16_t height, int16_t width, const ui
     c.table = table;
     c.profileCache = nullptr;  // new arrays: nothing remembered yet
     c.strokeMemo = nullptr;
+    c.strokeLog = nullptr;
     return true;
 }
 

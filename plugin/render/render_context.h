@@ -64,6 +64,9 @@ struct RenderContext {
     // The strokes of ray-like elements, kept across tiles by whoever owns
     // the context (stroke_memo.h); null: strokes are computed every time.
     struct StrokeMemo* strokeMemo;
+    // While an element's strokes are recorded: where the light ray hands
+    // them instead of drawing them (stroke_log.h); else null.
+    struct StrokeLog* strokeLog;
 };
 
 struct FilterParameters;

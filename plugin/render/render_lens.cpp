@@ -1,3 +1,4 @@
+#include "profile_cache.h"
 #include "render_context.h"
 #include "renderers.h"
 #include "stroke_memo.h"
@@ -11,15 +12,11 @@ void renderLens(const Lens& lens, RenderContext& context) {
 
 void renderElement(const FlareElement& element, RenderContext& context) {
     const ElementRenderer* renderer = findElementRenderer(element.type);
-    if (!renderer) return;  // 7, 8 and unknown codes are kept but never drawn
-    // An element of strokes only is drawn once from scratch and recorded;
-    // from then on its strokes are replayed.
-    if (context.strokeMemo && renderer->onlyStrokes) {
-        if (replayStrokes(element, context)) return;
-        const bool recording = beginStrokeRecording(element, context);
+    // 7, 8 and unknown codes are kept but never drawn. An element of strokes
+    // only is recorded once and from then on its strokes are replayed.
+    if (renderer && context.strokeMemo && renderer->onlyStrokes)
+        drawStrokesThroughMemo(element, context, renderer->draw);
+    else if (renderer)
         renderer->draw(element, context);
-        if (recording) endStrokeRecording(element, context);
-        return;
-    }
-    renderer->draw(element, context);
+    settleProfileClaim(context);
 }

@@ -19,6 +19,7 @@
 
 #include "engine_trig.h"
 #include "numeric.h"
+#include "tile_pixel.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ int32_t truncSaturated(double v) {
 }
 
 // The three colour bytes of pixel (x, y), which must lie inside the tile.
-uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) {
-    return context.outData + static_cast<ptrdiff_t>(y - context.tileTop) * context.outRowBytes +
-           static_cast<ptrdiff_t>(x - context.tileLeft) * context.planes + (context.planes == 4 ? 1 : 0);
-}
+uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context, x, y); }
 
 // What the inner loops read of the context, in locals: every byte they
 // store could alias the context's fields, which would otherwise be loaded

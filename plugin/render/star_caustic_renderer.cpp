@@ -3,6 +3,7 @@
 // a flat core fan and a rim of shaded triangles fading to black.
 #include <cmath>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "float_to_int.h"
 #include "numeric.h"
@@ -12,8 +13,6 @@
 #include "work_limits.h"
 
 namespace {
-
-constexpr double kDegreesToRadians = 0.01745329237161969;
 
 // The element's distance from the image centre as a fraction of the width,
 // at most 1: fastDistance of the doubled truncated offsets over twice the
@@ -95,7 +94,7 @@ void drawCaustic(int16_t points, float radius, float angle, float x, float y, co
                  RenderContext& context, uint8_t anamorphic) {
     if (radius < 3.0f) radius = 3.0f;
     if (points < 1) return;
-    const double rotation = angle * kDegreesToRadians;
+    const double rotation = angle * kCornerDegreesToRadians;
     CausticFrame frame;
     frame.radius = radius;
     frame.step = 6.2831853 / points;

@@ -4,6 +4,7 @@
 // core in the second colour whose length follows the global brightness.
 #include <cmath>
 
+#include "angle_factors.h"
 #include "engine_trig.h"
 #include "light_ray.h"
 #include "numeric.h"
@@ -88,7 +89,7 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
     const double sc = static_cast<double>(context.scale) * element.scale;
     const double length = w * sc;  // half the stripe's length
     // The angle turns anticlockwise on the screen, whose rows grow downwards.
-    const double theta = element.angle * -0.017453292520882225;
+    const double theta = element.angle * -kRotationDegreesToRadians;
     const Vector along{engineCos(theta), engineSin(theta)};
     const Vector across{-along.y, along.x};
     const Vector start{centre.x + length * along.x, centre.y + length * along.y};

@@ -1,6 +1,7 @@
 // The engine's sine, cosine and arc tangent bits over a few thousand
 // arguments: small, renderer-sized (thousands of radians), near multiples
 // of pi/2, huge, and atan2 in every quadrant.
+#include "plugin/render/angle_factors.h"
 #include "plugin/render/engine_trig.h"
 #include "tests/cross/cross_case.h"
 
@@ -33,7 +34,7 @@ CROSS_CASE(trig_sin_cos) {
         appendBytes(bytes, engineCos(x));
     }
     for (int degrees = -3600; degrees <= 3600; degrees += 7) {
-        const double x = degrees * 0.01745329237161969;
+        const double x = degrees * kCornerDegreesToRadians;
         appendBytes(bytes, engineSin(x));
         appendBytes(bytes, engineCos(x));
     }

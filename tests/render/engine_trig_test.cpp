@@ -1,3 +1,4 @@
+#include "plugin/render/angle_factors.h"
 #include "plugin/render/engine_trig.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::vector<double> trigArguments() {
         values.push_back(x);
         values.push_back(-x);
     }
-    for (int degrees = -7200; degrees <= 7200; ++degrees) values.push_back(degrees * 0.01745329237161969);
+    for (int degrees = -7200; degrees <= 7200; ++degrees) values.push_back(degrees * kCornerDegreesToRadians);
     values.push_back(std::numeric_limits<double>::max());
     values.push_back(-std::numeric_limits<double>::max());
     values.push_back(std::numeric_limits<double>::denorm_min());

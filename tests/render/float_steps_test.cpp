@@ -46,3 +46,16 @@ TEST(FloatSteps, StepsThatNoLongerMoveStop) {
     EXPECT_EQ(float_steps::advance(5.0f, 0.0, 10), 5.0f);
     EXPECT_EQ(float_steps::advance(5.0f, 1.0, 0), 5.0f);
 }
+
+TEST(FloatSteps, BinadesAndPowersAreThoseOfTheLibrary) {
+    for (int k = -160; k <= 130; ++k) ASSERT_EQ(float_steps::powerOfTwo(k), std::ldexp(1.0, k)) << k;
+    const float values[] = {1e-45f, 1e-40f, 1.1754944e-38f, 1e-6f, 0.5f, 0.75f, 1.0f, 1.5f, 3.0f, 4000.0f, 3.4e38f};
+    for (float v : values) {
+        for (float f : {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 3.4028235e38f)}) {
+            if (f == 0.0f || !std::isfinite(f)) continue;
+            int expected = 0;
+            std::frexp(std::fabs(double(f)), &expected);
+            EXPECT_EQ(float_steps::binadeOf(double(f)), expected) << f;
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/model/element_defaults.h"
+#include "plugin/render/angle_factors.h"
 #include "plugin/render/engine_trig.h"
 #include "plugin/render/numeric.h"
 #include "plugin/render/poly_spike_outline.h"
@@ -277,7 +278,7 @@ TEST(PolySpikeBall, OutlinePointsAreMadeFromTheUnroundedCentre) {
     EXPECT_EQ(outline.centerX, px);
     EXPECT_EQ(outline.centerY, py);
     const double step = outline.turns * 6.2831853 / outline.points;
-    const double rotation = e.angle * -0.017453292520882225;
+    const double rotation = e.angle * -kRotationDegreesToRadians;
     const double base = (20 * 700 / 100) * double(e.scale);
     int differing = 0;
     for (int32_t i = 0; i < outline.points; ++i) {

@@ -87,9 +87,9 @@ TEST(ProfileCache, KeptProfilesGiveTheBytesOfProfilesBuiltEveryTime) {
             EXPECT_TRUE(test_support::sameWholeAndTiled(300, 200, planes, 37, 23, draw))
                 << k.name << ", " << planes << " planes";
             if (k.budget == 80 * 1024) {
-                EXPECT_LT(cache.kept, 20) << "some profiles did not fit";
+                EXPECT_LT(cache.store->kept, 20) << "some profiles did not fit";
             } else if (k.budget == kProfileCacheBudget) {
-                EXPECT_GE(cache.kept, 20) << "every profile kept";
+                EXPECT_GE(cache.store->kept, 20) << "every profile kept";
             }
             releaseProfileCache(cache);
         }
@@ -175,15 +175,15 @@ TEST(ProfileCache, AProfileBeyondTheBudgetIsNotKept) {
     RenderContext& c = area.context();
     ProfileCache cache = {};
     ASSERT_TRUE(attachProfileCache(cache, kProfileCacheBudget));
-    ASSERT_TRUE(attachProfileCache(cache, cache.bytes + 200 * 1024));  // beside its own table
+    ASSERT_TRUE(attachProfileCache(cache, cache.store->bytes + 200 * 1024));  // beside its own table
     c.profileCache = &cache;
     for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::memset(a, 1, static_cast<size_t>(c.scratchLength));
     const FlareElement glow = element(kGlowBall);
     float extent = 0.0f;
     // Three copies of the whole arrays fit; the fourth does not.
     for (int16_t part = 0; part < 4; ++part) rememberProfile(glow, c, part, 1.0f, c.scratchLength + 50);
-    EXPECT_EQ(cache.kept, 3);
-    EXPECT_LE(cache.bytes, cache.budget);
+    EXPECT_EQ(cache.store->kept, 3);
+    EXPECT_LE(cache.store->bytes, cache.store->budget);
     forgetProfile(c);
     EXPECT_TRUE(recallProfile(glow, c, 2, extent));
     forgetProfile(c);

@@ -64,8 +64,10 @@ TEST(StrokeMemo, ReplayedStrokesGiveTheBytesOfAFreshRenderInTilesAndBands) {
                 EXPECT_TRUE(replayMatchesFresh(lens, cut.width, cut.height, planes, memo))
                     << "type " << type << ", tiles " << cut.width << " x " << cut.height << ", " << planes
                     << " planes";
-                EXPECT_EQ(memo.listCount, 2) << "type " << type;  // one list each for the two elements
-                if (memo.listCount > 0) EXPECT_TRUE(memo.lists[0].kept);
+                EXPECT_EQ(memo.store->listCount, 2) << "type " << type;  // one list each for the two elements
+                if (memo.store->listCount > 0) {
+                    EXPECT_TRUE(memo.store->lists[0].kept);
+                }
                 releaseStrokeMemo(memo);
             }
         }
@@ -80,9 +82,9 @@ TEST(StrokeMemo, IsReplayedOnlyForTheSameElementAndSettings) {
     c.strokeMemo = &memo;
     const FlareElement spikes = element(kSpikeBall);
     renderElement(spikes, c);
-    ASSERT_EQ(memo.listCount, 1);
-    ASSERT_TRUE(memo.lists[0].kept);
-    EXPECT_GT(memo.lists[0].count, 0);
+    ASSERT_EQ(memo.store->listCount, 1);
+    ASSERT_TRUE(memo.store->lists[0].kept);
+    EXPECT_GT(memo.store->lists[0].count, 0);
 
     // The tile and the destination are no part of the key.
     c.tileTop = 30;
@@ -131,7 +133,7 @@ TEST(StrokeMemo, AChangedSettingBetweenTilesDrawsWhatAFreshRenderDraws) {
         c.strokeMemo = nullptr;
     };
     EXPECT_TRUE(test_support::sameWholeAndTiled(240, 160, 3, 80, 40, draw));
-    EXPECT_EQ(memo.listCount, 2);
+    EXPECT_EQ(memo.store->listCount, 2);
     releaseStrokeMemo(memo);
 }
 
@@ -140,9 +142,9 @@ TEST(StrokeMemo, AListThatDoesNotFitFallsBackToDrawingEveryTime) {
     // How many strokes each draws, from a memo with room for both.
     StrokeMemo roomy = makeStrokeMemo(size_t(8) << 20);
     ASSERT_TRUE(replayMatchesFresh(lens, 240, 20, 3, roomy));
-    ASSERT_EQ(roomy.listCount, 2);
-    const int32_t sparkleStrokes = roomy.lists[0].count;
-    const int32_t starStrokes = roomy.lists[1].count;
+    ASSERT_EQ(roomy.store->listCount, 2);
+    const int32_t sparkleStrokes = roomy.store->lists[0].count;
+    const int32_t starStrokes = roomy.store->lists[1].count;
     releaseStrokeMemo(roomy);
     ASSERT_GT(sparkleStrokes, 4 * starStrokes);
 
@@ -153,17 +155,17 @@ TEST(StrokeMemo, AListThatDoesNotFitFallsBackToDrawingEveryTime) {
     for (size_t budget : {size_t(0), lists, starOnly}) {
         StrokeMemo memo = makeStrokeMemo(budget);
         EXPECT_TRUE(replayMatchesFresh(lens, 240, 20, 3, memo)) << "budget " << budget;
-        EXPECT_LE(memo.used, budget);
+        EXPECT_LE(memo.store->used, budget);
         EXPECT_FALSE(memo.recording);
         EXPECT_EQ(memo.buffer, nullptr);
         int32_t kept = 0;
-        for (int32_t i = 0; i < memo.listCount; ++i) kept += memo.lists[i].kept ? memo.lists[i].count : 0;
+        for (int32_t i = 0; i < memo.store->listCount; ++i) kept += memo.store->lists[i].kept ? memo.store->lists[i].count : 0;
         EXPECT_EQ(kept, budget == starOnly ? starStrokes : 0) << "budget " << budget;
         // With room for the list of lists the sparkle is marked as not
         // fitting, and no later tile tries to record it again.
         if (budget >= lists) {
-            ASSERT_GE(memo.listCount, 1);
-            EXPECT_FALSE(memo.lists[0].kept);
+            ASSERT_GE(memo.store->listCount, 1);
+            EXPECT_FALSE(memo.store->lists[0].kept);
         }
         releaseStrokeMemo(memo);
     }
