@@ -16,14 +16,15 @@ constexpr size_t kDrawingKeyBytes = sizeof(FlareElement) + sizeof(float) * 11 + 
 // kDrawingKeyBytes) and returns the byte after it, where a memo that keys
 // on more goes on.
 inline unsigned char* drawingKey(const FlareElement& element, const RenderContext& c, unsigned char* key) {
-    const float floats[] = {c.colorR, c.colorG, c.colorB, c.brightness, c.tintR, c.tintG,
-                            c.tintB,  c.centerX, c.centerY, c.scale, c.phase};
+    const float floats[] = {c.settings.colorR,  c.settings.colorG, c.settings.colorB, c.settings.brightness,
+                            c.settings.tintR,   c.settings.tintG,  c.settings.tintB,  c.settings.centerX,
+                            c.settings.centerY, c.settings.scale,  c.settings.phase};
     std::memcpy(key, &element, sizeof element);
     key += sizeof element;
     std::memcpy(key, floats, sizeof floats);
     key += sizeof floats;
-    std::memcpy(key, &c.width, sizeof c.width);
-    key += sizeof c.width;
-    std::memcpy(key, &c.height, sizeof c.height);
-    return key + sizeof c.height;
+    std::memcpy(key, &c.settings.width, sizeof c.settings.width);
+    key += sizeof c.settings.width;
+    std::memcpy(key, &c.settings.height, sizeof c.settings.height);
+    return key + sizeof c.settings.height;
 }

@@ -62,7 +62,7 @@ struct ProfileCache {
 
 // The arrays are about to change.
 inline void forgetProfile(RenderContext& context) {
-    if (context.profileCache) context.profileCache->current = false;
+    if (context.memos.profileCache) context.memos.profileCache->current = false;
 }
 
 // Which profile of an element: 0 for the renderers that build one; the

@@ -131,7 +131,7 @@ void releaseStrokeMemo(StrokeMemo& memo) {
 }
 
 bool replayStrokes(const FlareElement& element, RenderContext& context) {
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->store || memo->recording) return false;
     StrokeList::Key key;
     makeKey(element, context, key);
@@ -171,7 +171,7 @@ bool replayStrokes(const FlareElement& element, RenderContext& context) {
 }
 
 bool beginStrokeRecording(const FlareElement& element, RenderContext& context) {
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->store || memo->recording) return false;
     StrokeList::Key key;
     makeKey(element, context, key);
@@ -188,7 +188,7 @@ bool beginStrokeRecording(const FlareElement& element, RenderContext& context) {
     memo->log = StrokeLog{memo, [](void* owner, const RaySegment& segment) {
                               recordStroke(*static_cast<StrokeMemo*>(owner), segment);
                           }};
-    context.strokeLog = &memo->log;
+    context.memos.strokeLog = &memo->log;
     memo->recording = true;
     memo->overflowed = false;
     memo->bufferCount = 0;
@@ -228,10 +228,10 @@ void recordStroke(StrokeMemo& memo, const RaySegment& segment) {
 
 bool endStrokeRecording(const FlareElement& element, RenderContext& context) {
     (void)element;
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->recording) return false;
     memo->recording = false;
-    context.strokeLog = nullptr;
+    context.memos.strokeLog = nullptr;
     if (memo->overflowed) {
         settleList(*memo, nullptr, nullptr, 0, false);
         return false;
