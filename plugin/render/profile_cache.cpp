@@ -30,7 +30,7 @@ constexpr int32_t kMostKept = kSlotCount / 4 * 3;
 // table and the arrays' length.
 void makeKey(const FlareElement& element, const RenderContext& c, ProfilePart part, ProfileCache::Key& key) {
     std::memset(key, 0, sizeof key);
-    unsigned char* p = drawingKey(element, c, key);
+    unsigned char* p = drawingKey(element, c.settings, key);
     const auto put = [&p](const void* value, size_t size) {
         std::memcpy(p, value, size);
         p += size;

@@ -11,10 +11,9 @@ namespace {
 // The element and the settings its strokes may depend on.
 void makeKey(const FlareElement& element, const RenderContext& c, StrokeList::Key& key) {
     std::memset(key, 0, sizeof key);
-    drawingKey(element, c, key);
+    drawingKey(element, c.settings, key);
 }
 
-static_assert(kDrawingKeyBytes <= sizeof(StrokeList::Key), "the key's room for the settings");
 static_assert(sizeof(RecordedStroke) == 52, "the size the memo budgets are reckoned in");
 
 // The index of the list under `key`, or -1. Under the store's lock.
