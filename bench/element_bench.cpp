@@ -24,9 +24,9 @@ static void BM_Element(benchmark::State& state) {
     parameters.centerFracX = type.code == kApertureReflection ? 0.0f : 0.3f;
     parameters.centerFracY = 0.35f;
     applyFlareSettings(context, parameters);
-    context.outData = pixels.data();
-    context.outRowBytes = width * 3;
-    context.planes = 3;
+    context.target.outData = pixels.data();
+    context.target.outRowBytes = width * 3;
+    context.target.planes = 3;
     FlareElement element;
     setDefaultElement(type.code, element);
     for (auto _ : state) {

@@ -46,8 +46,8 @@ void PI_CDECL previewEntry(int16_t selector, void* hostRecord, intptr_t*, int16_
         renderFlarePreview(preview, record);
         benchmark::ClobberMemory();
     }
-    state.counters["preview_width"] = dialog.context.width;
-    state.counters["preview_height"] = dialog.context.height;
+    state.counters["preview_width"] = dialog.context.settings.width;
+    state.counters["preview_height"] = dialog.context.settings.height;
     closeFlareDialog(dialog);
 }
 

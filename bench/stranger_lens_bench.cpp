@@ -15,9 +15,9 @@ static void BM_StrangerLens(benchmark::State& state) {
     RenderContext context = {};
     initRenderContext(context, s.height, s.width, table.data());
     applyFlareSettings(context, s.block);
-    context.outData = pixels.data();
-    context.outRowBytes = s.width * 3;
-    context.planes = 3;
+    context.target.outData = pixels.data();
+    context.target.outRowBytes = s.width * 3;
+    context.target.planes = 3;
     for (auto _ : state) {
         renderLens(s.block.lens, context);
         benchmark::ClobberMemory();

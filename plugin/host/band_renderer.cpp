@@ -71,7 +71,7 @@ RenderScratch::~RenderScratch() {
 
 bool RenderScratch::allocate(int16_t height, int16_t width, const uint8_t* table) {
     if (!initRenderContext(context_, height, width, table)) return false;
-    context_.profileCache = &cache_;
+    context_.memos.profileCache = &cache_;
     return true;
 }
 
@@ -79,16 +79,16 @@ void RenderScratch::share(ProfileStore* profiles, StrokeStore* strokes) {
     shareProfileStore(cache_, profiles);
     releaseStrokeMemo(memo_);
     memo_ = makeSharedStrokeMemo(strokes);
-    context_.profileCache = &cache_;
-    context_.strokeMemo = strokes ? &memo_ : nullptr;
+    context_.memos.profileCache = &cache_;
+    context_.memos.strokeMemo = strokes ? &memo_ : nullptr;
 }
 
 void RenderScratch::keepOwn(size_t profileBudget, size_t strokeBudget) {
     attachProfileCache(cache_, profileBudget);  // without: in place only
     releaseStrokeMemo(memo_);
     memo_ = makeStrokeMemo(strokeBudget);
-    context_.profileCache = &cache_;
-    context_.strokeMemo = strokeBudget ? &memo_ : nullptr;
+    context_.memos.profileCache = &cache_;
+    context_.memos.strokeMemo = strokeBudget ? &memo_ : nullptr;
 }
 
 BandRenderer::BandRenderer(int threads, const RenderContext& area) {
@@ -98,7 +98,7 @@ BandRenderer::BandRenderer(int threads, const RenderContext& area) {
         scratch_.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {
             std::unique_ptr<RenderScratch> scratch(new RenderScratch);
-            if (!scratch->allocate(area.height, area.width, area.table)) break;
+            if (!scratch->allocate(area.settings.height, area.settings.width, area.target.table)) break;
             scratch->share(profileStore_, strokeStore_);
             scratch_.push_back(std::move(scratch));
         }
@@ -132,8 +132,8 @@ void BandRenderer::trimSharedWork() {
 WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& piece,
                                          const std::function<void(int top, int bottom)>& copyRows,
                                          const WorkerPool::Poll& poll) {
-    const int top = piece.tileTop;
-    const int rows = piece.tileBottom - piece.tileTop;
+    const int top = piece.target.tileTop;
+    const int rows = piece.target.tileBottom - piece.target.tileTop;
     const int bands = bandCount(rows, workers());
     WorkerPool& pool = *pool_;
     orderBands(bands, top);
@@ -143,10 +143,11 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
         RenderContext c = bandContext(piece, worker);
         int first = 0, end = 0;
         bandRows(top, rows, bands, band, first, end);
-        c.tileTop = static_cast<int16_t>(first);
-        c.tileBottom = static_cast<int16_t>(end);
-        c.bandOffset = static_cast<int16_t>(first - top);
-        c.outData = piece.outData + pixelOffset(first - top, 0, piece.outRowBytes, piece.planes);
+        c.target.tileTop = static_cast<int16_t>(first);
+        c.target.tileBottom = static_cast<int16_t>(end);
+        c.target.bandOffset = static_cast<int16_t>(first - top);
+        c.target.outData =
+            piece.target.outData + pixelOffset(first - top, 0, piece.target.outRowBytes, piece.target.planes);
         if (copyRows) copyRows(first, end);
         for (int i = 0; i < lens.count; ++i) {
             if (pool.stopRequested()) return;
@@ -161,22 +162,17 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
 RenderContext BandRenderer::bandContext(const RenderContext& piece, int worker) {
     RenderContext c = piece;
     const RenderContext& own = scratch_[static_cast<size_t>(worker)]->context();
-    c.profileR = own.profileR;
-    c.profileG = own.profileG;
-    c.profileB = own.profileB;
-    c.profileTemp = own.profileTemp;
-    c.scratchLength = own.scratchLength;
-    c.profileCache = own.profileCache;
-    c.strokeMemo = own.strokeMemo;
-    c.strokeLog = nullptr;
+    c.scratch = own.scratch;
+    c.memos = own.memos;
+    c.memos.strokeLog = nullptr;
     return c;
 }
 
 WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderContext& piece, int tileSize,
                                               const CopyBlock& copyBlock, const TileStart& tileStarted,
                                               const WorkerPool::Poll& poll, int& drawn) {
-    const int width = piece.tileRight - piece.tileLeft;
-    const int height = piece.tileBottom - piece.tileTop;
+    const int width = piece.target.tileRight - piece.target.tileLeft;
+    const int height = piece.target.tileBottom - piece.target.tileTop;
     const int columns = (width + tileSize - 1) / tileSize;
     const int tiles = columns * ((height + tileSize - 1) / tileSize);
     const int bands = bandsPerTile(tiles, height < tileSize ? height : tileSize, workers());
@@ -193,21 +189,24 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
             }
             pool.nudge();
         }
-        const int tileTop = piece.tileTop + t / columns * tileSize;
-        const int tileLeft = piece.tileLeft + t % columns * tileSize;
-        const int tileBottom = tileTop + tileSize < piece.tileBottom ? tileTop + tileSize : piece.tileBottom;
-        const int tileRight = tileLeft + tileSize < piece.tileRight ? tileLeft + tileSize : piece.tileRight;
+        const int tileTop = piece.target.tileTop + t / columns * tileSize;
+        const int tileLeft = piece.target.tileLeft + t % columns * tileSize;
+        const int tileBottom =
+            tileTop + tileSize < piece.target.tileBottom ? tileTop + tileSize : piece.target.tileBottom;
+        const int tileRight =
+            tileLeft + tileSize < piece.target.tileRight ? tileLeft + tileSize : piece.target.tileRight;
         int first = 0, end = 0;
         bandRows(tileTop, tileBottom - tileTop, bands, band, first, end);
         if (first < end) {
             RenderContext c = bandContext(piece, worker);
-            c.tileTop = static_cast<int16_t>(first);
-            c.tileBottom = static_cast<int16_t>(end);
-            c.tileLeft = static_cast<int16_t>(tileLeft);
-            c.tileRight = static_cast<int16_t>(tileRight);
-            c.bandOffset = static_cast<int16_t>(first - tileTop);
-            c.outData = piece.outData +
-                        pixelOffset(first - piece.tileTop, tileLeft - piece.tileLeft, piece.outRowBytes, piece.planes);
+            c.target.tileTop = static_cast<int16_t>(first);
+            c.target.tileBottom = static_cast<int16_t>(end);
+            c.target.tileLeft = static_cast<int16_t>(tileLeft);
+            c.target.tileRight = static_cast<int16_t>(tileRight);
+            c.target.bandOffset = static_cast<int16_t>(first - tileTop);
+            c.target.outData =
+                piece.target.outData + pixelOffset(first - piece.target.tileTop, tileLeft - piece.target.tileLeft,
+                                                   piece.target.outRowBytes, piece.target.planes);
             copyBlock(first, end, tileLeft, tileRight);
             for (int i = 0; i < lens.count; ++i) {
                 if (pool.stopRequested()) return;

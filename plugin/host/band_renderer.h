@@ -77,7 +77,7 @@ public:
 
     int workers() const { return pool_ ? pool_->size() : 0; }
     // Entries of each worker's profile arrays.
-    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front()->context().scratchLength; }
+    int32_t scratchLength() const { return scratch_.empty() ? 0 : scratch_.front()->context().scratch.scratchLength; }
 
     // Renders the lens into the piece that `piece` describes (its tile,
     // destination and settings). Each band first calls copyRows(top,

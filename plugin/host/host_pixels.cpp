@@ -11,8 +11,8 @@ namespace {
 // are. Where no light falls, r = g = b and the luma is the gray value again.
 DrawOutcome drawThroughStaging(RenderContext& context, uint8_t* host, int32_t hostRowBytes, int16_t planes,
                                const std::function<bool(RenderContext&)>& draw) {
-    const int width = context.tileRight - context.tileLeft;
-    const int height = context.tileBottom - context.tileTop;
+    const int width = context.target.tileRight - context.target.tileLeft;
+    const int height = context.target.tileBottom - context.target.tileTop;
     uint8_t* rgb = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 3));
     if (!rgb) return DrawOutcome::outOfMemory;
     for (int r = 0; r < height; ++r) {
@@ -22,9 +22,9 @@ DrawOutcome drawThroughStaging(RenderContext& context, uint8_t* host, int32_t ho
             px[0] = px[1] = px[2] = gray;
         }
     }
-    context.outData = rgb;
-    context.outRowBytes = width * 3;
-    context.planes = 3;
+    context.target.outData = rgb;
+    context.target.outRowBytes = width * 3;
+    context.target.planes = 3;
     const bool drawn = draw(context);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
@@ -46,9 +46,9 @@ DrawOutcome drawIntoHostData(RenderContext& context, void* hostOutData, int32_t 
     if (needsStaging(planes)) return drawThroughStaging(context, host, hostRowBytes, planes, draw);
     // Renderers address 4-byte pixels at bytes 1..3; one byte early puts the
     // light into the host's colour bytes 0..2 and keeps the fourth plane.
-    context.outData = planes == 4 ? host - 1 : host;
-    context.outRowBytes = hostRowBytes;
-    context.planes = planes;
+    context.target.outData = planes == 4 ? host - 1 : host;
+    context.target.outRowBytes = hostRowBytes;
+    context.target.planes = planes;
     return draw(context) ? DrawOutcome::drawn : DrawOutcome::stopped;
 }
 

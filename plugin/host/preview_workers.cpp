@@ -30,15 +30,15 @@ PreviewWorkers::~PreviewWorkers() {
 }
 
 bool PreviewWorkers::bandsFor(const RenderContext& context) {
-    if (threads_ < 2 || !context.profileR || context.scratchLength <= 0) return false;
-    if (usefulWorkers(context.tileBottom - context.tileTop, threads_) < 2) return false;
+    if (threads_ < 2 || !context.scratch.profileR || context.scratch.scratchLength <= 0) return false;
+    if (usefulWorkers(context.target.tileBottom - context.target.tileTop, threads_) < 2) return false;
     // Band scratch as long as the preview's own arrays: a profile's reach
     // is bounded by their length, so the bytes depend on it.
-    if (bands_ && bandsLength_ == context.scratchLength) return true;
+    if (bands_ && bandsLength_ == context.scratch.scratchLength) return true;
     bands_.reset();
     RenderContext area = context;
-    area.width = static_cast<int16_t>((context.scratchLength + 10) / 60);
-    const int64_t perWorker = int64_t(context.scratchLength + 10) * 4;
+    area.settings.width = static_cast<int16_t>((context.scratch.scratchLength + 10) / 60);
+    const int64_t perWorker = int64_t(context.scratch.scratchLength + 10) * 4;
     const int64_t arrays = kPreviewScratchBudget - int64_t(kSharedProfileStoreBudget);
     int threads = threads_;
     if (perWorker * threads > arrays) threads = static_cast<int>(arrays / perWorker);
@@ -48,11 +48,11 @@ bool PreviewWorkers::bandsFor(const RenderContext& context) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (bands_->workers() < 2 || bands_->scratchLength() != context.scratchLength) {
+    if (bands_->workers() < 2 || bands_->scratchLength() != context.scratch.scratchLength) {
         bands_.reset();
         return false;
     }
-    bandsLength_ = context.scratchLength;
+    bandsLength_ = context.scratch.scratchLength;
     return true;
 }
 

@@ -65,7 +65,7 @@ PieceOutcome renderPiece(FilterRecord& record, const Lens& lens, RenderContext& 
     bool failed = false;
     // Each band copies its own rows, except through a staging copy, which
     // needs the whole piece first.
-    const int pieceTop = context.tileTop;
+    const int pieceTop = context.target.tileTop;
     std::function<void(int, int)> copyRows;
     if (!staged) {
         copyRows = [&record, pieceTop](int top, int bottom) {
@@ -128,18 +128,19 @@ OSErr renderOnePass(FilterRecord& record, FilterParameters& parameters, RenderCo
 OSErr renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& context, BandRenderer& bands,
                         int rowsPerRequest) {
     const Rect area = record.filterRect;
-    const int columns = (context.width + kTileSize - 1) / kTileSize;
-    const int rows = (context.height + kTileSize - 1) / kTileSize;
+    const int columns = (context.settings.width + kTileSize - 1) / kTileSize;
+    const int rows = (context.settings.height + kTileSize - 1) / kTileSize;
     const auto abortAsked = [&record] { return record.abortProc && record.abortProc(); };
     for (int i = 0; i < rows; i += rowsPerRequest) {
         const int endRow = i + rowsPerRequest < rows ? i + rowsPerRequest : rows;
         const int top = kTileSize * i;
-        context.tileTop = static_cast<int16_t>(top);
-        context.tileBottom = static_cast<int16_t>(kTileSize * endRow < context.height ? kTileSize * endRow : context.height);
-        context.tileLeft = 0;
-        context.tileRight = context.width;
-        setRect(record.outRect, area.left, static_cast<int16_t>(area.top + context.tileTop), area.right,
-                static_cast<int16_t>(area.top + context.tileBottom));
+        context.target.tileTop = static_cast<int16_t>(top);
+        context.target.tileBottom = static_cast<int16_t>(
+            kTileSize * endRow < context.settings.height ? kTileSize * endRow : context.settings.height);
+        context.target.tileLeft = 0;
+        context.target.tileRight = context.settings.width;
+        setRect(record.outRect, area.left, static_cast<int16_t>(area.top + context.target.tileTop), area.right,
+                static_cast<int16_t>(area.top + context.target.tileBottom));
         copyRect(record.inRect, record.outRect);
         const OSErr delivered = record.advanceState();
         if (delivered != noErr) return delivered;
@@ -167,9 +168,9 @@ OSErr renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& c
             const int requestTiles = (endRow - i) * columns;
             for (int t = drawn; t < requestTiles; ++t) {
                 const int tileTop = t / columns * kTileSize, left = t % columns * kTileSize;
-                const int tileBottom = tileTop + kTileSize < context.tileBottom - top ? tileTop + kTileSize
-                                                                                      : context.tileBottom - top;
-                const int right = left + kTileSize < context.width ? left + kTileSize : context.width;
+                const int tileBottom = tileTop + kTileSize < context.target.tileBottom - top ? tileTop + kTileSize
+                                                                                      : context.target.tileBottom - top;
+                const int right = left + kTileSize < context.settings.width ? left + kTileSize : context.settings.width;
                 copySourceBlockToDest(record, tileTop, tileBottom, left, right);
             }
             return noErr;
@@ -180,28 +181,31 @@ OSErr renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& c
 
 OSErr renderTiled(FilterRecord& record, FilterParameters& parameters, RenderContext& context, BandRenderer* bands) {
     const Rect area = record.filterRect;
-    const int columns = (context.width + kTileSize - 1) / kTileSize;
-    const int rows = (context.height + kTileSize - 1) / kTileSize;
+    const int columns = (context.settings.width + kTileSize - 1) / kTileSize;
+    const int rows = (context.settings.height + kTileSize - 1) / kTileSize;
     storeBlackAsWhite(parameters);  // the colour the host keeps after the render
     applyFlareSettings(context, parameters);
     // Larger requests only help workers, and narrow data goes through a
     // staging copy of a whole request, which stays a tile's worth.
     const int rowsPerRequest = bands && !needsStaging(record.planes)
-                                   ? tileRowsPerRequest(record.maxSpace, context.width, context.height, record.planes,
-                                                        kTileSize)
+                                   ? tileRowsPerRequest(record.maxSpace, context.settings.width,
+                                                        context.settings.height, record.planes, kTileSize)
                                    : 0;
     if (rowsPerRequest > 0) return renderRowsOfTiles(record, parameters.lens, context, *bands, rowsPerRequest);
     for (int i = 0; i < rows; ++i) {
         const int y = kTileSize * i;
         for (int j = 0; j < columns; ++j) {
             const int x = kTileSize * j;
-            context.tileTop = static_cast<int16_t>(y);
-            context.tileBottom = static_cast<int16_t>(y + kTileSize < context.height ? y + kTileSize : context.height);
-            context.tileLeft = static_cast<int16_t>(x);
-            context.tileRight = static_cast<int16_t>(x + kTileSize < context.width ? x + kTileSize : context.width);
-            setRect(record.outRect, static_cast<int16_t>(area.left + context.tileLeft),
-                    static_cast<int16_t>(area.top + context.tileTop), static_cast<int16_t>(area.left + context.tileRight),
-                    static_cast<int16_t>(area.top + context.tileBottom));
+            context.target.tileTop = static_cast<int16_t>(y);
+            context.target.tileBottom =
+                static_cast<int16_t>(y + kTileSize < context.settings.height ? y + kTileSize : context.settings.height);
+            context.target.tileLeft = static_cast<int16_t>(x);
+            context.target.tileRight =
+                static_cast<int16_t>(x + kTileSize < context.settings.width ? x + kTileSize : context.settings.width);
+            setRect(record.outRect, static_cast<int16_t>(area.left + context.target.tileLeft),
+                    static_cast<int16_t>(area.top + context.target.tileTop),
+                    static_cast<int16_t>(area.left + context.target.tileRight),
+                    static_cast<int16_t>(area.top + context.target.tileBottom));
             copyRect(record.inRect, record.outRect);
             const OSErr delivered = record.advanceState();
             if (delivered != noErr) return delivered;
@@ -224,13 +228,13 @@ constexpr int64_t kWorkerScratchBudget = int64_t(96) << 20;
 // is wanted or fewer than two can be had.
 std::unique_ptr<BandRenderer> startWorkers(const RenderContext& context) {
     // No more workers than the tallest piece has bands.
-    const bool onePass = int32_t(context.width) * context.height <= kOnePassPixelLimit;
-    const int tallest = onePass || context.height < kTileSize ? context.height : kTileSize;
+    const bool onePass = int32_t(context.settings.width) * context.settings.height <= kOnePassPixelLimit;
+    const int tallest = onePass || context.settings.height < kTileSize ? context.settings.height : kTileSize;
     int threads = usefulWorkers(tallest, renderThreadCount(gRenderThreads));
     // Each worker holds profile arrays for the whole width, beside the
     // workers' shared profile store; very wide areas get fewer workers, so
     // a 32-bit host keeps its address space.
-    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.width;
+    const int64_t perWorker = int64_t(kScratchBytesPerColumn) * context.settings.width;
     const int64_t arrays = kWorkerScratchBudget - int64_t(kSharedProfileStoreBudget);
     if (perWorker * threads > arrays) threads = static_cast<int>(arrays / perWorker);
     if (threads < 2) return nullptr;

@@ -52,14 +52,14 @@ struct Border {
 void drawApertureComb(float length, int16_t rays, float fanBrightness, float x, float y, float angle,
                       RenderContext& context, float r, float g, float b, float noiseAmount, float spacing,
                       float size) {
-    if (rays <= 0 || context.width < 1) return;
+    if (rays <= 0 || context.settings.width < 1) return;
     const int16_t raysDrawn = rays < work_limits::kMostApertureRays ? rays : work_limits::kMostApertureRays;
     const double half = rays * 0.5;
     const int32_t halfCount = rays / 2;
     const double step = static_cast<double>(size) / rays * spacing;
     // The noise slides with the comb's place, so a comb moving along its
     // border changes smoothly.
-    const double slide = (static_cast<double>(x) + y) / context.width * 600.0;
+    const double slide = (static_cast<double>(x) + y) / context.settings.width * 600.0;
     const int32_t reach = reachOf((static_cast<double>(fanBrightness) + 10.0) * length);
     const double a = angle * kCornerDegreesToRadians;
     const double alongX = engineCos(a);
@@ -93,24 +93,24 @@ void drawApertureComb(float length, int16_t rays, float fanBrightness, float x, 
 }
 
 void renderApertureReflection(const FlareElement& element, RenderContext& context) {
-    if (context.width < 1 || context.height < 1) return;
-    const double width = context.width;
-    const double height = context.height;
+    if (context.settings.width < 1 || context.settings.height < 1) return;
+    const double width = context.settings.width;
+    const double height = context.settings.height;
     // The combs start at the element's place on the flare axis, but whether
     // a border is within reach depends on the flare centre itself.
-    const float px = static_cast<float>(width * 0.5 + (context.centerX - width * 0.5) * element.position);
-    const float py = static_cast<float>(height * 0.5 + (context.centerY - height * 0.5) * element.position);
+    const float px = static_cast<float>(width * 0.5 + (context.settings.centerX - width * 0.5) * element.position);
+    const float py = static_cast<float>(height * 0.5 + (context.settings.centerY - height * 0.5) * element.position);
     const double k = (width * 0.003125 + 1.0) * 0.5;
 
-    const double baseR = element.brightness * static_cast<double>(context.colorR) * k;
-    const double baseG = element.brightness * static_cast<double>(context.colorG) * k;
-    const double baseB = element.brightness * static_cast<double>(context.colorB) * k;
+    const double baseR = element.brightness * static_cast<double>(context.settings.colorR) * k;
+    const double baseG = element.brightness * static_cast<double>(context.settings.colorG) * k;
+    const double baseB = element.brightness * static_cast<double>(context.settings.colorB) * k;
     const Levels outer = {element.color1[0] / 255.0 * baseR, element.color1[1] / 255.0 * baseG,
                           element.color1[2] / 255.0 * baseB};
     const Levels core = {element.color2[0] / 255.0 * baseR, element.color2[1] / 255.0 * baseG,
                          element.color2[2] / 255.0 * baseB};
 
-    const float length = static_cast<float>((context.width / 4) * static_cast<double>(element.scale));
+    const float length = static_cast<float>((context.settings.width / 4) * static_cast<double>(element.scale));
     const float coreLength = static_cast<float>(length * static_cast<double>(0.33333334f));
     const float spacing = static_cast<float>(element.count * 0.05);
     const float noiseAmount = static_cast<float>((element.sides - 3) * 0.0625);
@@ -120,10 +120,10 @@ void renderApertureReflection(const FlareElement& element, RenderContext& contex
     const float size = static_cast<float>(reach);
 
     const Border borders[4] = {
-        {std::fabs(-shift - context.centerX), 0.0f, py, -90.0f, false},
-        {std::fabs(width + shift - context.centerX), static_cast<float>(width), py, 90.0f, true},
-        {std::fabs(-shift - context.centerY), px, 0.0f, 0.0f, true},
-        {std::fabs(height + shift - context.centerY), px, static_cast<float>(height), 180.0f, true},
+        {std::fabs(-shift - context.settings.centerX), 0.0f, py, -90.0f, false},
+        {std::fabs(width + shift - context.settings.centerX), static_cast<float>(width), py, 90.0f, true},
+        {std::fabs(-shift - context.settings.centerY), px, 0.0f, 0.0f, true},
+        {std::fabs(height + shift - context.settings.centerY), px, static_cast<float>(height), 180.0f, true},
     };
     const double reachCubed = reach * reach * reach;
     for (const Border& border : borders) {

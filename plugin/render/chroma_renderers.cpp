@@ -25,10 +25,10 @@ Point operator*(double s, Point a) { return {s * a.x, s * a.y}; }
 
 // The element's centre on the flare axis.
 Point elementCentre(const FlareElement& element, const RenderContext& context) {
-    const double w = context.width;
-    const double h = context.height;
-    return {w / 2 + (context.centerX - w / 2) * static_cast<double>(element.position),
-            h / 2 + (context.centerY - h / 2) * static_cast<double>(element.position)};
+    const double w = context.settings.width;
+    const double h = context.settings.height;
+    return {w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
+            h / 2 + (context.settings.centerY - h / 2) * static_cast<double>(element.position)};
 }
 
 // The low 16 bits as a signed value.
@@ -64,13 +64,13 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
     if (cycles > work_limits::kMostChromaFanCycles) cycles = work_limits::kMostChromaFanCycles;
 
     const Point centre = elementCentre(element, context);
-    const double w = context.width;
+    const double w = context.settings.width;
     const double k = (w * 0.003125 + 1) * 0.5;
-    const double levelR = channelLevel(element.color1[0], element.brightness, context.colorR, k);
-    const double levelG = channelLevel(element.color1[1], element.brightness, context.colorG, k);
-    const double levelB = channelLevel(element.color1[2], element.brightness, context.colorB, k);
+    const double levelR = channelLevel(element.color1[0], element.brightness, context.settings.colorR, k);
+    const double levelG = channelLevel(element.color1[1], element.brightness, context.settings.colorG, k);
+    const double levelB = channelLevel(element.color1[2], element.brightness, context.settings.colorB, k);
 
-    const double size = static_cast<double>(context.scale) * element.scale;
+    const double size = static_cast<double>(context.settings.scale) * element.scale;
     int32_t rays = element.sides * 30;
     if (rays < 1) rays = 1;
     const double half = rays * 0.5;
@@ -118,29 +118,29 @@ void renderChromaHoop(const FlareElement& element, RenderContext& context) {
     const int32_t pointsDrawn =
         points < work_limits::kMostChromaHoopPoints ? points : work_limits::kMostChromaHoopPoints;
 
-    const double w = context.width;
-    const double h = context.height;
+    const double w = context.settings.width;
+    const double h = context.settings.height;
     const Point centre = elementCentre(element, context);
-    const Point flare{context.centerX, context.centerY};
+    const Point flare{context.settings.centerX, context.settings.centerY};
 
     // Strength grows with the flare centre's distance from the image
     // centre: nothing at all when the two coincide. Only the low 16 bits of
     // the doubled offsets count, so they are doubled in unsigned arithmetic.
-    const int16_t offsetX = lowHalf(static_cast<uint32_t>(truncToInt32(w * 0.5 - context.centerX)) * 2u);
-    const int16_t offsetY = lowHalf(static_cast<uint32_t>(truncToInt32(h * 0.5 - context.centerY)) * 2u);
+    const int16_t offsetX = lowHalf(static_cast<uint32_t>(truncToInt32(w * 0.5 - context.settings.centerX)) * 2u);
+    const int16_t offsetY = lowHalf(static_cast<uint32_t>(truncToInt32(h * 0.5 - context.settings.centerY)) * 2u);
     const int16_t distance = static_cast<int16_t>(fastDistance(offsetX, offsetY));
-    double g = distance / (2.0 * context.width);
+    double g = distance / (2.0 * context.settings.width);
     if (g < 1) g = g * g;
 
     const double sizeFactor = w * 0.003125;
-    const double levelR = element.brightness * static_cast<double>(context.colorR) * g * sizeFactor *
+    const double levelR = element.brightness * static_cast<double>(context.settings.colorR) * g * sizeFactor *
                           element.color1[0] / 255;
-    const double levelG = element.brightness * static_cast<double>(context.colorG) * g * sizeFactor *
+    const double levelG = element.brightness * static_cast<double>(context.settings.colorG) * g * sizeFactor *
                           element.color1[1] / 255;
-    const double levelB = element.brightness * static_cast<double>(context.colorB) * g * sizeFactor *
+    const double levelB = element.brightness * static_cast<double>(context.settings.colorB) * g * sizeFactor *
                           element.color1[2] / 255;
 
-    const double size = static_cast<double>(context.scale) * element.scale;
+    const double size = static_cast<double>(context.settings.scale) * element.scale;
     const double inner = element.softness * 0.1;
     double half = points * 0.5;
     if (half < 1) half = 1;

@@ -28,8 +28,8 @@ using centre_distance::doubledDistance;
 bool mayTouchTile(const RenderContext& context, float x, float y, float radius, bool anamorphic) {
     const double e = double(radius) + 2.0;
     const double reach = anamorphic ? 2.0 * e : e;
-    return !(x + reach < context.tileLeft - 1.0 || x - reach > context.tileRight + 1.0 ||
-             y + e < context.tileTop - 1.0 || y - e > context.tileBottom + 1.0);
+    return !(x + reach < context.target.tileLeft - 1.0 || x - reach > context.target.tileRight + 1.0 ||
+             y + e < context.target.tileTop - 1.0 || y - e > context.target.tileBottom + 1.0);
 }
 
 // One of a circle's channels: its brightness factor times one of the eight
@@ -45,30 +45,32 @@ float circleChannel(double brightnessFactor, int32_t tintIndex, uint8_t colour, 
 }  // namespace
 
 void renderCircleSpread(const FlareElement& element, RenderContext& context) {
-    if (element.count <= 0 || context.width <= 0 || context.height <= 0 || context.scratchLength <= 0) return;
+    if (element.count <= 0 || context.settings.width <= 0 || context.settings.height <= 0 ||
+        context.scratch.scratchLength <= 0)
+        return;
 
-    const int32_t width = context.width;
+    const int32_t width = context.settings.width;
     const double W = width;
-    const double H = context.height;
-    const double largerSide = std::max(context.width, context.height);
+    const double H = context.settings.height;
+    const double largerSide = std::max(context.settings.width, context.settings.height);
 
     // Offset from the flare centre to the image centre; the spread is laid
     // out along it from the image centre.
     const float hx = static_cast<float>(W * 0.5);
     const float hy = static_cast<float>(H * 0.5);
-    const float dx = static_cast<float>(double(hx) - context.centerX);
-    const float dy = static_cast<float>(double(hy) - context.centerY);
+    const float dx = static_cast<float>(double(hx) - context.settings.centerX);
+    const float dy = static_cast<float>(double(hy) - context.settings.centerY);
     const double farness = static_cast<float>(doubledDistance(dx, dy));
 
     const double halfSpread = element.softness * 0.1;
     const float spreadStart = static_cast<float>(element.position - halfSpread);
     const float spreadLength = static_cast<float>((halfSpread + element.position) - spreadStart);
 
-    const float sizeFactor = static_cast<float>(double(context.scale) * element.scale);
-    const double globalBrightness = context.brightness;
-    const float redFactor = static_cast<float>(double(element.brightness) * context.colorR);
-    const float greenFactor = static_cast<float>(double(element.brightness) * context.colorG);
-    const float blueFactor = static_cast<float>(double(element.brightness) * context.colorB);
+    const float sizeFactor = static_cast<float>(double(context.settings.scale) * element.scale);
+    const double globalBrightness = context.settings.brightness;
+    const float redFactor = static_cast<float>(double(element.brightness) * context.settings.colorR);
+    const float greenFactor = static_cast<float>(double(element.brightness) * context.settings.colorG);
+    const float blueFactor = static_cast<float>(double(element.brightness) * context.settings.colorB);
 
     // A circle hides once the doubled distance reaches a random 75 % to
     // 100 % of the larger side.

@@ -21,17 +21,18 @@ namespace {
 // stamp it with, in pixels.
 float buildApertureProfile(const FlareElement& element, RenderContext& context) {
     // Base size: half the render area's width, times both scales.
-    const float base = static_cast<float>(double(context.scale) * element.scale * context.width * 0.5);
+    const float base =
+        static_cast<float>(double(context.settings.scale) * element.scale * context.settings.width * 0.5);
     const float insideRamp = static_cast<float>(double(base) * element.seed1 * 0.001);
     const float middleWidth = static_cast<float>(double(base) * element.seed2 * 0.001);
     const float outsideRamp = static_cast<float>(double(base) * element.seed3 * 0.001);
     const float centerOffset = static_cast<float>(double(base) * (int32_t(element.count) - 1) * 0.01);
     float total = static_cast<float>(double(centerOffset) + outsideRamp + middleWidth + insideRamp);
-    const float smoothing = static_cast<float>(double(context.width) * element.softness * (1.0 / 512.0));
+    const float smoothing = static_cast<float>(double(context.settings.width) * element.softness * (1.0 / 512.0));
 
-    const int16_t r = truncTo16(double(element.brightness) * context.colorR * element.color1[0]);
-    const int16_t g = truncTo16(double(element.brightness) * context.colorG * element.color1[1]);
-    const int16_t b = truncTo16(double(element.brightness) * context.colorB * element.color1[2]);
+    const int16_t r = truncTo16(double(element.brightness) * context.settings.colorR * element.color1[0]);
+    const int16_t g = truncTo16(double(element.brightness) * context.settings.colorG * element.color1[1]);
+    const int16_t b = truncTo16(double(element.brightness) * context.settings.colorB * element.color1[2]);
     segmentedDiscProfile(context, insideRamp, middleWidth, outsideRamp, centerOffset, r, g, b, kProfileReplace,
                          truncTo16(double(element.angle) + 180.0), 90);
 

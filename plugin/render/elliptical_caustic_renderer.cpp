@@ -68,7 +68,7 @@ void buildWarpTables(WarpTables& warp, float pAmount, float qAmount, float shade
     }
 }
 
-uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context, x, y); }
+uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context.target, x, y); }
 
 // The caustic stamp reads no profile entry past this one.
 constexpr int32_t kFarthest = 512;
@@ -102,10 +102,10 @@ void stampCaustic(const RenderContext& context, float x, float y, float radius, 
     if (n <= 0) return;
 
     const int32_t columnReach = anamorphic ? 2 * n : n;
-    const int32_t cxBegin = std::max(-columnReach, context.tileLeft - ix);
-    const int32_t cxEnd = std::min(columnReach, context.tileRight - ix);
-    const int32_t ryBegin = std::max(-n, context.tileTop - iy);
-    const int32_t ryEnd = std::min(n, context.tileBottom - iy);
+    const int32_t cxBegin = std::max(-columnReach, context.target.tileLeft - ix);
+    const int32_t cxEnd = std::min(columnReach, context.target.tileRight - ix);
+    const int32_t ryBegin = std::max(-n, context.target.tileTop - iy);
+    const int32_t ryEnd = std::min(n, context.target.tileBottom - iy);
     if (cxBegin >= cxEnd || ryBegin >= ryEnd) return;
 
     const double theta = angleDegrees * kMinusRadiansPerDegree;
@@ -141,10 +141,10 @@ void stampCaustic(const RenderContext& context, float x, float y, float radius, 
         vc[j] = static_cast<float>(v * c);
     }
 
-    const uint8_t* const table = context.table;
+    const uint8_t* const table = context.target.table;
     for (size_t row = 0; row < rows; ++row) {
         uint8_t* pixel = pixelAddress(context, ix + cxBegin, iy + ryBegin + int32_t(row));
-        for (size_t column = 0; column < columns; ++column, pixel += context.planes) {
+        for (size_t column = 0; column < columns; ++column, pixel += context.target.planes) {
             const double p = double(uc[column]) + vs[row];
             const double q = double(vc[row]) - us[column];
             const int32_t k1 = WarpTables::slot(q);
@@ -154,31 +154,33 @@ void stampCaustic(const RenderContext& context, float x, float y, float radius, 
             const int32_t e = warpedEntry(pw, qw);
             // An entry past the profile arrays is no light, as their
             // cleared tail would give.
-            if (e >= context.scratchLength) continue;
+            if (e >= context.scratch.scratchLength) continue;
             const int32_t g = warp->shade[k2];
-            pixel[0] = table[pixel[0] * 256 + ((context.profileR[e] * g) >> 8)];
-            pixel[1] = table[pixel[1] * 256 + ((context.profileG[e] * g) >> 8)];
-            pixel[2] = table[pixel[2] * 256 + ((context.profileB[e] * g) >> 8)];
+            pixel[0] = table[pixel[0] * 256 + ((context.scratch.profileR[e] * g) >> 8)];
+            pixel[1] = table[pixel[1] * 256 + ((context.scratch.profileG[e] * g) >> 8)];
+            pixel[2] = table[pixel[2] * 256 + ((context.scratch.profileB[e] * g) >> 8)];
         }
     }
 }
 
 void renderEllipticalCaustic(const FlareElement& element, RenderContext& context) {
-    if (context.width <= 0 || context.height <= 0 || context.scratchLength <= 0) return;
-    const int32_t width = context.width;
+    if (context.settings.width <= 0 || context.settings.height <= 0 || context.scratch.scratchLength <= 0) return;
+    const int32_t width = context.settings.width;
     const double W = width;
     const double halfW = W * 0.5;
-    const double halfH = context.height * 0.5;
+    const double halfH = context.settings.height * 0.5;
 
     // Centre on the flare axis, colour and size.
-    const float x = static_cast<float>(halfW + (double(context.centerX) - halfW) * element.position);
-    const float y = static_cast<float>(halfH + (double(context.centerY) - halfH) * element.position);
+    const float x = static_cast<float>(halfW + (double(context.settings.centerX) - halfW) * element.position);
+    const float y = static_cast<float>(halfH + (double(context.settings.centerY) - halfH) * element.position);
     constexpr double kByteToUnit = 1.0 / 255.0;
-    const float red = static_cast<float>(element.color1[0] * double(element.brightness) * context.colorR * kByteToUnit);
+    const float red =
+        static_cast<float>(element.color1[0] * double(element.brightness) * context.settings.colorR * kByteToUnit);
     const float green =
-        static_cast<float>(element.color1[1] * double(element.brightness) * context.colorG * kByteToUnit);
-    const float blue = static_cast<float>(element.color1[2] * double(element.brightness) * context.colorB * kByteToUnit);
-    const float size = static_cast<float>(double(context.scale) * element.scale);
+        static_cast<float>(element.color1[1] * double(element.brightness) * context.settings.colorG * kByteToUnit);
+    const float blue =
+        static_cast<float>(element.color1[2] * double(element.brightness) * context.settings.colorB * kByteToUnit);
+    const float size = static_cast<float>(double(context.settings.scale) * element.scale);
 
     // J: the distance from the image centre as a fraction of the width.
     const float toCentreX = static_cast<float>(halfW - x);

@@ -14,14 +14,14 @@
 void renderFadedRing(const FlareElement& element, RenderContext& context) {
     if (!flare_axis::hasDrawingArea(context)) return;
     const flare_axis::AxisPlacement place = flare_axis::placeOnAxis(element, context);
-    const float red = static_cast<float>(double(element.brightness) * context.colorR);
-    const float green = static_cast<float>(double(element.brightness) * context.colorG);
-    const float blue = static_cast<float>(double(element.brightness) * context.colorB);
-    const float size = static_cast<float>(double(context.scale) * element.scale);
+    const float red = static_cast<float>(double(element.brightness) * context.settings.colorR);
+    const float green = static_cast<float>(double(element.brightness) * context.settings.colorG);
+    const float blue = static_cast<float>(double(element.brightness) * context.settings.colorB);
+    const float size = static_cast<float>(double(context.settings.scale) * element.scale);
 
     // Half strength at the image centre, rising with the distance from it.
     const double fade = (double(place.distance) + 1.0) * 0.5;
-    const int32_t width = context.width;
+    const int32_t width = context.settings.width;
     const float radius = static_cast<float>(width * 0.25 * size);
     const float innerRadius = static_cast<float>(double(radius) * 0.98);
     const int16_t rimWidth = truncTo16((width / 30) * double(size));

@@ -27,15 +27,15 @@ struct AxisPlacement {
 
 // The render area must be at least one pixel wide.
 inline AxisPlacement placeOnAxis(const FlareElement& element, const RenderContext& context) {
-    const double halfW = context.width * 0.5;
-    const double halfH = context.height * 0.5;
+    const double halfW = context.settings.width * 0.5;
+    const double halfH = context.settings.height * 0.5;
     AxisPlacement p;
-    p.x = static_cast<float>(halfW + (double(context.centerX) - halfW) * element.position);
-    p.y = static_cast<float>(halfH + (double(context.centerY) - halfH) * element.position);
+    p.x = static_cast<float>(halfW + (double(context.settings.centerX) - halfW) * element.position);
+    p.y = static_cast<float>(halfH + (double(context.settings.centerY) - halfH) * element.position);
     p.toCentreX = static_cast<float>(halfW - p.x);
     p.toCentreY = static_cast<float>(halfH - p.y);
     const double d = centre_distance::doubledDistance(p.toCentreX, p.toCentreY);
-    p.distance = static_cast<float>(d / (2.0 * context.width));
+    p.distance = static_cast<float>(d / (2.0 * context.settings.width));
     return p;
 }
 
@@ -51,7 +51,7 @@ inline float axisRampSlope(float distance) { return distance + distance; }
 
 // True when the context has pixels and profile room to draw into.
 inline bool hasDrawingArea(const RenderContext& context) {
-    return context.width > 0 && context.height > 0 && context.scratchLength > 0;
+    return context.settings.width > 0 && context.settings.height > 0 && context.scratch.scratchLength > 0;
 }
 
 }  // namespace flare_axis

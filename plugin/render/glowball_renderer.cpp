@@ -19,12 +19,12 @@ double larger(double a, double b) { return a > b ? a : b; }
 // radius. Nothing here depends on the tile, so the profile can be kept from
 // one tile (or band) to the next.
 float buildGlowProfile(const FlareElement& element, RenderContext& context) {
-    const double W = context.width;
-    const double B = context.brightness;
-    const double cR = context.colorR;
-    const double cG = context.colorG;
-    const double cB = context.colorB;
-    const float S = static_cast<float>(double(element.scale) * context.scale);
+    const double W = context.settings.width;
+    const double B = context.settings.brightness;
+    const double cR = context.settings.colorR;
+    const double cG = context.settings.colorG;
+    const double cB = context.settings.colorB;
+    const float S = static_cast<float>(double(element.scale) * context.settings.scale);
 
     // The large halo grows with the square of the brightness above 100 %.
     const float R0 = static_cast<float>(B > 1.0 ? S * W * B * B * 0.5 : B * S * W * 0.5);
@@ -75,10 +75,10 @@ float buildGlowProfile(const FlareElement& element, RenderContext& context) {
         // angle 0 it is the smallest ring, which the shape raises to 4 pixels.
         double q = std::fabs(element.angle * double(0.04f));
         if (q < 0.01) q = 0.01;
-        const float ringRadius = static_cast<float>(W * context.scale * q * 0.1);
+        const float ringRadius = static_cast<float>(W * context.settings.scale * q * 0.1);
         if (ringRadius > stampRadius) stampRadius = ringRadius;
         const double ringBrightness = element.brightness;
-        const int16_t ringWidth = truncTo16(double(context.width / 50) * element.softness);
+        const int16_t ringWidth = truncTo16(double(context.settings.width / 50) * element.softness);
         ringProfile(context, ringRadius, truncTo16(cR * ringBrightness * 45), truncTo16(cG * ringBrightness * 6),
                     truncTo16(cB * ringBrightness), kProfileScreen, ringWidth);
     }
@@ -92,10 +92,10 @@ float buildGlowProfile(const FlareElement& element, RenderContext& context) {
 }  // namespace
 
 void renderGlowBall(const FlareElement& element, RenderContext& context) {
-    const double W = context.width;
-    const double H = context.height;
-    const float x = static_cast<float>(W * 0.5 + (context.centerX - W * 0.5) * element.position);
-    const float y = static_cast<float>(H * 0.5 + (context.centerY - H * 0.5) * element.position);
+    const double W = context.settings.width;
+    const double H = context.settings.height;
+    const float x = static_cast<float>(W * 0.5 + (context.settings.centerX - W * 0.5) * element.position);
+    const float y = static_cast<float>(H * 0.5 + (context.settings.centerY - H * 0.5) * element.position);
     float stampRadius = 0.0f;
     if (!recallProfile(element, context, 0, stampRadius)) {
         stampRadius = buildGlowProfile(element, context);

@@ -40,8 +40,8 @@ struct RayTarget {
 };
 
 RayTarget rayTarget(const RenderContext& context) {
-    return {context.outData,  context.table,   context.outRowBytes, context.planes,
-            context.tileLeft, context.tileTop, context.tileRight,   context.tileBottom};
+    return {context.target.outData,  context.target.table,   context.target.outRowBytes, context.target.planes,
+            context.target.tileLeft, context.target.tileTop, context.target.tileRight,   context.target.tileBottom};
 }
 
 // Screen-blends one pixel at the given coverage; pixels outside the tile
@@ -224,8 +224,10 @@ RayReach steppedReach(const SteppedSegment& s) {
 }
 
 bool steppedMissesTile(const SteppedSegment& s, const RenderContext& c) {
-    return s.byColumns ? axisMissesTile(s.x0, s.x1, s.y0, s.y1, c.tileLeft, c.tileRight, c.tileTop, c.tileBottom)
-                       : axisMissesTile(s.y0, s.y1, s.x0, s.x1, c.tileTop, c.tileBottom, c.tileLeft, c.tileRight);
+    return s.byColumns ? axisMissesTile(s.x0, s.x1, s.y0, s.y1, c.target.tileLeft, c.target.tileRight, c.target.tileTop,
+                                        c.target.tileBottom)
+                       : axisMissesTile(s.y0, s.y1, s.x0, s.x1, c.target.tileTop, c.target.tileBottom,
+                                        c.target.tileLeft, c.target.tileRight);
 }
 
 // Narrows the counters [first, limit) of a walk to those whose cross
@@ -275,8 +277,8 @@ inline bool stepChangesNothing(const RayTarget& context, double p, int32_t count
 
 void drawRay(const RaySegment& given, RenderContext& target) {
     // A recording only records: the recorder replays the list afterwards.
-    if (target.strokeLog) {
-        target.strokeLog->add(target.strokeLog->owner, given);
+    if (target.memos.strokeLog) {
+        target.memos.strokeLog->add(target.memos.strokeLog->owner, given);
         return;
     }
     const SteppedSegment s = stepped(given);

@@ -35,6 +35,6 @@ struct RayReach {
 RayReach rayReach(const RaySegment& segment);
 
 inline bool reachMissesTile(const RayReach& reach, const RenderContext& context) {
-    return reach.right < context.tileLeft || reach.left >= context.tileRight || reach.bottom < context.tileTop ||
-           reach.top >= context.tileBottom;
+    return reach.right < context.target.tileLeft || reach.left >= context.target.tileRight ||
+           reach.bottom < context.target.tileTop || reach.top >= context.target.tileBottom;
 }

@@ -21,16 +21,18 @@ struct Point {
     double y;
 };
 
-bool hasPixels(const RenderContext& context) { return context.width > 0 && context.height > 0; }
+bool hasPixels(const RenderContext& context) { return context.settings.width > 0 && context.settings.height > 0; }
 
-Point imageCentre(const RenderContext& context) { return {context.width / 2.0, context.height / 2.0}; }
+Point imageCentre(const RenderContext& context) {
+    return {context.settings.width / 2.0, context.settings.height / 2.0};
+}
 
 // The element's centre on the flare axis: the image centre plus position
 // times the vector from the image centre to the flare centre.
 Point axisPoint(const FlareElement& element, const RenderContext& context) {
     const Point i = imageCentre(context);
-    return {i.x + (context.centerX - i.x) * static_cast<double>(element.position),
-            i.y + (context.centerY - i.y) * static_cast<double>(element.position)};
+    return {i.x + (context.settings.centerX - i.x) * static_cast<double>(element.position),
+            i.y + (context.settings.centerY - i.y) * static_cast<double>(element.position)};
 }
 
 // Twice the distance of (x, y) from the image centre: fastDistance of the
@@ -39,8 +41,8 @@ Point axisPoint(const FlareElement& element, const RenderContext& context) {
 // and put a point far outside the image back at its centre; such offsets
 // count as infinitely far instead.
 double doubledCentreDistance(const Point& p, const RenderContext& context) {
-    const double dx = context.width * 0.5 - p.x;
-    const double dy = context.height * 0.5 - p.y;
+    const double dx = context.settings.width * 0.5 - p.x;
+    const double dy = context.settings.height * 0.5 - p.y;
     if (!(dx > -16384.0 && dx < 16384.0 && dy > -16384.0 && dy < 16384.0)) {
         return std::numeric_limits<double>::infinity();
     }
@@ -71,29 +73,30 @@ double centreFade(int16_t count, double centring) {
 void renderSinglePoly(const FlareElement& element, RenderContext& context) {
     if (!hasPixels(context)) return;
     const Point p = axisPoint(element, context);
-    const double radius = static_cast<double>(context.scale) * element.scale * (context.width / 20);
+    const double radius = static_cast<double>(context.settings.scale) * element.scale * (context.settings.width / 20);
 
-    double intensity = static_cast<double>(context.brightness) * element.brightness;
+    double intensity = static_cast<double>(context.settings.brightness) * element.brightness;
     if (element.option) {
-        const double c = doubledCentreDistance(p, context) / context.width;
+        const double c = doubledCentreDistance(p, context) / context.settings.width;
         intensity *= centreFade(element.count, c > 0.5 ? 1.0 : 2.0 * c);
     }
     const auto channel = [&](uint8_t byte, float factor) {
         return colourByte(byte * intensity * element.brightness * factor);
     };
-    const uint8_t color[4] = {channel(element.color1[0], context.colorR), channel(element.color1[1], context.colorG),
-                              channel(element.color1[2], context.colorB), 255};
+    const uint8_t color[4] = {channel(element.color1[0], context.settings.colorR),
+                              channel(element.color1[1], context.settings.colorG),
+                              channel(element.color1[2], context.settings.colorB), 255};
     drawSoftPolygon(element.softness, element.sides, static_cast<float>(radius), element.angle,
                     static_cast<float>(p.x), static_cast<float>(p.y), color, context, element.anamorphic);
 }
 
 void renderPolySpread(const FlareElement& element, RenderContext& context) {
     if (!hasPixels(context)) return;
-    const double w = context.width;
-    const double h = context.height;
+    const double w = context.settings.width;
+    const double h = context.settings.height;
     const double largest = h > w ? h : w;
     const Point centre = imageCentre(context);
-    const double d = doubledCentreDistance({context.centerX, context.centerY}, context);
+    const double d = doubledCentreDistance({context.settings.centerX, context.settings.centerY}, context);
     // Twice the flare's distance beyond the largest side hides every polygon.
     if (!(d < largest)) return;
     const double centring = d / (2.0 * w) > 0.5 ? 1.0 : d / w;
@@ -101,8 +104,8 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
     const double spread = element.softness * 0.1;
     const double base = element.position - spread;
     const double span = (spread + element.position) - base;
-    const double sc = static_cast<double>(context.scale) * element.scale;
-    const double intensity = static_cast<double>(context.brightness) * element.brightness;
+    const double sc = static_cast<double>(context.settings.scale) * element.scale;
+    const double intensity = static_cast<double>(context.settings.brightness) * element.brightness;
     const int32_t s1 = element.seed1;
     const int32_t s2 = element.seed2;
     const int32_t s3 = element.seed3;
@@ -120,9 +123,9 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
 
         // t = 1 is the mirror image of the flare centre through the image centre.
         const double t = (jitter + n + 1.0) * span + base;
-        const double qx = centre.x + t * (centre.x - context.centerX);
-        const double qy = centre.y + t * (centre.y - context.centerY);
-        const double radius = absNoise(i + s1 + 920) * w * 0.05 * sc + (context.width / 20) * (n * n) * sc;
+        const double qx = centre.x + t * (centre.x - context.settings.centerX);
+        const double qy = centre.y + t * (centre.y - context.settings.centerY);
+        const double radius = absNoise(i + s1 + 920) * w * 0.05 * sc + (context.settings.width / 20) * (n * n) * sc;
         const double rim = absNoise(i + s1 + 520) * 50.0;
 
         // Eight colour variations for a given brightness seed.
@@ -130,9 +133,9 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
         const auto channel = [&](int32_t mix, uint8_t byte, float factor) {
             return colourByte(dim * absNoise(mix % 8 + s2) * byte * weight * intensity * element.brightness * factor);
         };
-        const uint8_t color[4] = {channel(s3 + s1 + i + 7200, element.color1[0], context.colorR),
-                                  channel(3 * s3 + s1 + i + 7400, element.color1[1], context.colorG),
-                                  channel(5 * s3 + s1 + i + 7500, element.color1[2], context.colorB), 255};
+        const uint8_t color[4] = {channel(s3 + s1 + i + 7200, element.color1[0], context.settings.colorR),
+                                  channel(3 * s3 + s1 + i + 7400, element.color1[1], context.settings.colorG),
+                                  channel(5 * s3 + s1 + i + 7500, element.color1[2], context.settings.colorB), 255};
         drawSoftPolygon(static_cast<float>(rim), element.sides, static_cast<float>(radius), element.angle,
                         static_cast<float>(qx), static_cast<float>(qy), color, context, element.anamorphic);
     }
@@ -153,8 +156,8 @@ SpikeOutline spikeOutline(const FlareElement& element, const RenderContext& cont
     outline.turns = turns;
     outline.step = turns * 6.2831853 / points;
     outline.rotation = element.angle * -kRotationDegreesToRadians;
-    outline.baseRadius =
-        (20 * context.width / 100) * static_cast<double>(context.scale) * static_cast<double>(element.scale);
+    outline.baseRadius = (20 * context.settings.width / 100) * static_cast<double>(context.settings.scale) *
+                         static_cast<double>(element.scale);
     return outline;
 }
 
@@ -162,7 +165,7 @@ void spikePoint(const SpikeOutline& outline, const FlareElement& element, const 
                 int32_t i, float& x, float& y) {
     // The phase moves every spike's length, so the Lens Editor's preview
     // shows a different outline from the filter run.
-    const double wave = noise(i + 765) + context.phase + 4345.0;
+    const double wave = noise(i + 765) + context.settings.phase + 4345.0;
     const double bulge = triangleWave(static_cast<float>((absNoise(i + 100) * 0.8 + 0.2) * wave)) + 0.6;
     const double theta = (noise(element.seed1 + i) * 0.4 + i) * outline.step + outline.rotation;
     const double reach = absNoise(element.seed2 + i + 58) + 0.3;
@@ -187,9 +190,9 @@ void renderPolySpikeBall(const FlareElement& element, RenderContext& context) {
     const auto channel = [&](uint8_t byte, float factor) {
         return colourByte(byte * static_cast<double>(element.brightness) * factor * 0.2);
     };
-    centre.color[0] = channel(element.color1[0], context.colorR);
-    centre.color[1] = channel(element.color1[1], context.colorG);
-    centre.color[2] = channel(element.color1[2], context.colorB);
+    centre.color[0] = channel(element.color1[0], context.settings.colorR);
+    centre.color[1] = channel(element.color1[1], context.settings.colorG);
+    centre.color[2] = channel(element.color1[2], context.settings.colorB);
     centre.color[3] = element.color1[3];
     for (int v = 1; v < 3; ++v) {
         for (int k = 0; k < 4; ++k) triangle.vertices[v].color[k] = 0;

@@ -47,13 +47,13 @@ double crossingX(const ShadedPolygon& polygon, int32_t i, double t) {
 }
 
 inline uint8_t* pixelBytes(RenderContext& context, int32_t column, int32_t row) {
-    return tilePixel(context, column, row);
+    return tilePixel(context.target, column, row);
 }
 
 // Rows of the polygon's box that lie in the tile: [first, last].
 void tileRows(const ShadedPolygon& polygon, const RenderContext& context, int32_t& first, int32_t& last) {
-    first = polygon.minY > context.tileTop ? polygon.minY : context.tileTop;
-    last = polygon.maxY < context.tileBottom - 1 ? polygon.maxY : context.tileBottom - 1;
+    first = polygon.minY > context.target.tileTop ? polygon.minY : context.target.tileTop;
+    last = polygon.maxY < context.target.tileBottom - 1 ? polygon.maxY : context.target.tileBottom - 1;
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ bool findShadedSpan(const ShadedPolygon& polygon, float y, double& left, double&
 void fillPolygon(const ShadedPolygon& polygon, RenderContext& context) {
     if (usedCount(polygon) == 0) return;
     const uint8_t* light = polygon.vertices[0].color;
-    const uint8_t* table = context.table;
+    const uint8_t* table = context.target.table;
     const uint8_t* red = table + light[0];
     const uint8_t* green = table + light[1];
     const uint8_t* blue = table + light[2];
@@ -148,11 +148,11 @@ void fillPolygon(const ShadedPolygon& polygon, RenderContext& context) {
         if (!findSpan(polygon, static_cast<float>(row), left, right)) continue;
         int32_t first = truncPinned(left + 1.0);
         int32_t last = truncPinned(right);
-        if (first < context.tileLeft) first = context.tileLeft;
-        if (last > context.tileRight - 1) last = context.tileRight - 1;
+        if (first < context.target.tileLeft) first = context.target.tileLeft;
+        if (last > context.target.tileRight - 1) last = context.target.tileRight - 1;
         if (first > last) continue;
         uint8_t* bytes = pixelBytes(context, first, row);
-        for (int32_t column = first; column <= last; ++column, bytes += context.planes) {
+        for (int32_t column = first; column <= last; ++column, bytes += context.target.planes) {
             bytes[0] = red[bytes[0] * 256];
             bytes[1] = green[bytes[1] * 256];
             bytes[2] = blue[bytes[2] * 256];
@@ -161,7 +161,7 @@ void fillPolygon(const ShadedPolygon& polygon, RenderContext& context) {
 }
 
 void fillShadedPolygon(const ShadedPolygon& polygon, RenderContext& context) {
-    const uint8_t* table = context.table;
+    const uint8_t* table = context.target.table;
     int32_t firstRow;
     int32_t lastRow;
     tileRows(polygon, context, firstRow, lastRow);
@@ -186,16 +186,16 @@ void fillShadedPolygon(const ShadedPolygon& polygon, RenderContext& context) {
         }
         int32_t first = xs + 1;
         int32_t last = xe;
-        if (first < context.tileLeft) {
+        if (first < context.target.tileLeft) {
             // Columns left of the tile only advance the colour.
-            const uint32_t skipped = static_cast<uint32_t>(context.tileLeft - first);
+            const uint32_t skipped = static_cast<uint32_t>(context.target.tileLeft - first);
             for (int k = 0; k < 3; ++k) acc[k] = static_cast<uint16_t>(acc[k] + skipped * step[k]);
-            first = context.tileLeft;
+            first = context.target.tileLeft;
         }
-        if (last > context.tileRight - 1) last = context.tileRight - 1;
+        if (last > context.target.tileRight - 1) last = context.target.tileRight - 1;
         if (first > last) continue;
         uint8_t* bytes = pixelBytes(context, first, row);
-        for (int32_t column = first; column <= last; ++column, bytes += context.planes) {
+        for (int32_t column = first; column <= last; ++column, bytes += context.target.planes) {
             for (int k = 0; k < 3; ++k) {
                 bytes[k] = table[bytes[k] * 256 + (acc[k] >> 8)];
                 acc[k] = static_cast<uint16_t>(acc[k] + step[k]);
@@ -254,7 +254,8 @@ void drawPlainPolygon(int16_t sides, double radius, double firstAngle, double co
 void drawSoftPolygon(float softness, int16_t sides, float radius, float angle, float centerX, float centerY,
                      const uint8_t color[4], RenderContext& context, uint8_t anamorphic) {
     const double hx = anamorphic ? 2.0 * radius : static_cast<double>(radius);
-    if (context.width < centerX - hx || centerX + hx < 0.0 || context.height < centerY - static_cast<double>(radius) ||
+    if (context.settings.width < centerX - hx || centerX + hx < 0.0 ||
+        context.settings.height < centerY - static_cast<double>(radius) ||
         centerY + static_cast<double>(radius) < 0.0) {
         return;
     }
@@ -276,8 +277,8 @@ void drawSoftPolygon(float softness, int16_t sides, float radius, float angle, f
     // spare for rounding, a polygon farther from the tile lights none of
     // its pixels, and a band of a tile skips its outline altogether.
     const double reach = std::fabs(radius - 1.5 * t) + 2.0 * t + 2.0;
-    if (centerY + reach < context.tileTop || centerY - reach > context.tileBottom ||
-        centerX + widen * reach < context.tileLeft || centerX - widen * reach > context.tileRight) {
+    if (centerY + reach < context.target.tileTop || centerY - reach > context.target.tileBottom ||
+        centerX + widen * reach < context.target.tileLeft || centerX - widen * reach > context.target.tileRight) {
         return;
     }
     if (n <= 0) {

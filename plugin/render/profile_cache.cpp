@@ -30,14 +30,14 @@ constexpr int32_t kMostKept = kSlotCount / 4 * 3;
 // table and the arrays' length.
 void makeKey(const FlareElement& element, const RenderContext& c, ProfilePart part, ProfileCache::Key& key) {
     std::memset(key, 0, sizeof key);
-    unsigned char* p = drawingKey(element, c, key);
+    unsigned char* p = drawingKey(element, c.settings, key);
     const auto put = [&p](const void* value, size_t size) {
         std::memcpy(p, value, size);
         p += size;
     };
     put(&part, sizeof part);
-    put(&c.table, sizeof c.table);
-    put(&c.scratchLength, sizeof c.scratchLength);
+    put(&c.target.table, sizeof c.target.table);
+    put(&c.scratch.scratchLength, sizeof c.scratch.scratchLength);
 }
 
 static_assert(kDrawingKeyBytes + sizeof(ProfilePart) + sizeof(void*) + sizeof(int32_t) <= sizeof(ProfileCache::Key),
@@ -82,7 +82,7 @@ void makeCurrent(ProfileCache& cache, uint64_t hash, const ProfileCache::Key& ke
 // Entries below `reach` that a stamp reads; never more than the arrays hold.
 int32_t usableReach(const RenderContext& context, int32_t reach) {
     if (reach < 0) return 0;
-    return reach < context.scratchLength ? reach : context.scratchLength;
+    return reach < context.scratch.scratchLength ? reach : context.scratch.scratchLength;
 }
 
 // Copies a kept slot's entries into the arrays. A kept block never changes
@@ -93,7 +93,7 @@ void copyBack(const ProfileCacheSlot& slot, RenderContext& context) {
     const unsigned char* copy = slot.block + sizeof(ProfileCache::Key);
     const size_t content = static_cast<size_t>(slot.content);
     const size_t zeros = static_cast<size_t>(slot.reach - slot.content);
-    for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
+    for (uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
         std::memcpy(array, copy, content);
         std::memset(array + content, 0, zeros);
         copy += content;
@@ -114,8 +114,8 @@ void dropClaim(ProfileCache& cache) {
 }  // namespace
 
 bool recallProfile(const FlareElement& element, RenderContext& context, ProfilePart part, float& extent) {
-    ProfileCache* cache = context.profileCache;
-    if (!cache || context.scratchLength <= 0) return false;
+    ProfileCache* cache = context.memos.profileCache;
+    if (!cache || context.scratch.scratchLength <= 0) return false;
     dropClaim(*cache);  // never wait while others may wait for us
     ProfileCache::Key key;
     makeKey(element, context, part, key);
@@ -147,8 +147,8 @@ bool recallProfile(const FlareElement& element, RenderContext& context, ProfileP
 
 void rememberProfile(const FlareElement& element, RenderContext& context, ProfilePart part, float extent,
                      int32_t reach) {
-    ProfileCache* cache = context.profileCache;
-    if (!cache || context.scratchLength <= 0) return;
+    ProfileCache* cache = context.memos.profileCache;
+    if (!cache || context.scratch.scratchLength <= 0) return;
     ProfileCache::Key key;
     makeKey(element, context, part, key);
     const uint64_t hash = hashOf(key);
@@ -162,8 +162,8 @@ void rememberProfile(const FlareElement& element, RenderContext& context, Profil
     // lit one are kept as a count.
     reach = usableReach(context, reach);
     int32_t content = reach;
-    while (content > 0 && (context.profileR[content - 1] | context.profileG[content - 1] |
-                           context.profileB[content - 1]) == 0) {
+    while (content > 0 && (context.scratch.profileR[content - 1] | context.scratch.profileG[content - 1] |
+                           context.scratch.profileB[content - 1]) == 0) {
         --content;
     }
     const size_t size = sizeof key + 3 * static_cast<size_t>(content);
@@ -171,7 +171,7 @@ void rememberProfile(const FlareElement& element, RenderContext& context, Profil
     if (block) {
         std::memcpy(block, key, sizeof key);
         unsigned char* copy = block + sizeof key;
-        for (const uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
+        for (const uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
             std::memcpy(copy, array, static_cast<size_t>(content));
             copy += content;
         }
@@ -211,7 +211,7 @@ void rememberProfile(const FlareElement& element, RenderContext& context, Profil
 }
 
 void settleProfileClaim(RenderContext& context) {
-    if (context.profileCache) dropClaim(*context.profileCache);
+    if (context.memos.profileCache) dropClaim(*context.memos.profileCache);
 }
 
 ProfileStore* makeProfileStore(size_t budget) {

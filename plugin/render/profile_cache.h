@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "drawing_key.h"
 #include "render_context.h"
 
 // Room for kept copies per store. A profile at a width of 4000 pixels
@@ -49,8 +50,9 @@ ProfileStore* makeProfileStore(size_t budget);
 void releaseProfileStore(ProfileStore* store);
 
 struct ProfileCache {
-    // The element, which of its profiles, and the context's settings.
-    using Key = unsigned char[sizeof(FlareElement) + 68];
+    // The element and the context's settings, then which of its profiles,
+    // the blend table and the arrays' length.
+    using Key = unsigned char[kDrawingKeyBytes + 20];
     bool current;  // the arrays hold the profile of currentKey
     uint64_t currentHash;
     Key currentKey;
@@ -62,7 +64,7 @@ struct ProfileCache {
 
 // The arrays are about to change.
 inline void forgetProfile(RenderContext& context) {
-    if (context.profileCache) context.profileCache->current = false;
+    if (context.memos.profileCache) context.memos.profileCache->current = false;
 }
 
 // Which profile of an element: 0 for the renderers that build one; the

@@ -61,22 +61,23 @@ struct ProfileChannels {
 };
 
 ProfileChannels channelsOf(RenderContext& context, int16_t r, int16_t g, int16_t b) {
-    return {{context.profileR, context.profileG, context.profileB}, {double(r), double(g), double(b)}};
+    return {{context.scratch.profileR, context.scratch.profileG, context.scratch.profileB},
+            {double(r), double(g), double(b)}};
 }
 
 // Zeroes entries [from, scratchLength) of the three colour arrays.
 void clearFrom(RenderContext& context, int32_t from) {
     if (from < 0) from = 0;
-    if (from >= context.scratchLength) return;
-    const size_t count = static_cast<size_t>(context.scratchLength - from);
-    std::memset(context.profileR + from, 0, count);
-    std::memset(context.profileG + from, 0, count);
-    std::memset(context.profileB + from, 0, count);
+    if (from >= context.scratch.scratchLength) return;
+    const size_t count = static_cast<size_t>(context.scratch.scratchLength - from);
+    std::memset(context.scratch.profileR + from, 0, count);
+    std::memset(context.scratch.profileG + from, 0, count);
+    std::memset(context.scratch.profileB + from, 0, count);
 }
 
 // Stores an integer light value, or screens it on through the blend table.
 void putLevel(const RenderContext& context, uint8_t& entry, int32_t value, bool replace) {
-    entry = replace ? static_cast<uint8_t>(value) : context.table[entry * 256 + value];
+    entry = replace ? static_cast<uint8_t>(value) : context.target.table[entry * 256 + value];
 }
 
 // Shared by the ring and the soft disc: level 255 - d * step over the
@@ -85,7 +86,7 @@ void rampedProfile(RenderContext& context, float radius, float minimumRadius, in
                    int16_t b, uint8_t mode, int16_t width, bool ring) {
     if (!(radius >= minimumRadius)) radius = minimumRadius;
     float outer = static_cast<float>(4.0 * radius);
-    if (outer > context.scratchLength) outer = static_cast<float>(context.scratchLength);
+    if (outer > context.scratch.scratchLength) outer = static_cast<float>(context.scratch.scratchLength);
     if (width < 4) width = 4;
     const float step = static_cast<float>(256.0 / width);
     const bool replace = mode == kProfileReplace;
@@ -129,7 +130,7 @@ int16_t entryCount16(float pixels) {
 template <typename Fraction>
 void curvedEdge(RenderContext& context, ProfileChannels& channels, int32_t first, int32_t end,
                 bool replace, int16_t numerator, int16_t denominator, Fraction fractionAt) {
-    if (end > context.scratchLength) end = context.scratchLength;
+    if (end > context.scratch.scratchLength) end = context.scratch.scratchLength;
     for (int32_t i = first; i < end; ++i) {
         double f = fractionAt(i);
         if (f > 1.0) f = 1.0;
@@ -187,8 +188,8 @@ void applyProfileGamma(RenderContext& context, int16_t gamma, int16_t base) {
     forgetProfile(context);
     uint8_t lut[256];
     for (int v = 0; v < 256; ++v) lut[v] = gammaByte(v, gamma, base);
-    for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
-        for (int32_t i = 0; i < context.scratchLength; ++i) array[i] = lut[array[i]];
+    for (uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
+        for (int32_t i = 0; i < context.scratch.scratchLength; ++i) array[i] = lut[array[i]];
     }
 }
 
@@ -197,7 +198,7 @@ void falloffProfile(RenderContext& context, float radius, int16_t r, int16_t g, 
     double R = radius;
     if (!(R >= 2.0)) R = 2.0;
     double n = 4.0 * R;
-    if (n > context.scratchLength) n = context.scratchLength;
+    if (n > context.scratch.scratchLength) n = context.scratch.scratchLength;
     if (n < 4.0) n = 4.0;
     const bool replace = mode == kProfileReplace;
     if (replace) clearFrom(context, static_cast<int32_t>(n));
@@ -238,12 +239,13 @@ void hardDiscProfile(RenderContext& context, float radius, int16_t r, int16_t g,
     double R = radius;
     if (!(R >= 2.0)) R = 2.0;
     const double entries = 4.0 * R;
-    const int32_t n = entries > context.scratchLength ? context.scratchLength : static_cast<int32_t>(entries);
+    const int32_t n =
+        entries > context.scratch.scratchLength ? context.scratch.scratchLength : static_cast<int32_t>(entries);
     const bool replace = mode == kProfileReplace;
     if (replace) clearFrom(context, n);
 
     const int32_t amplitudes[3] = {r, g, b};
-    uint8_t* arrays[3] = {context.profileR, context.profileG, context.profileB};
+    uint8_t* arrays[3] = {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB};
     for (int32_t i = 0; i < n; ++i) {
         int32_t d = i - (n - 8);
         if (d < 0) d = 0;
@@ -263,7 +265,7 @@ void causticProfile(RenderContext& context, float radius, int16_t r, int16_t g, 
     forgetProfile(context);
     if (!(radius >= 2.0f)) radius = 2.0f;
     double n = static_cast<float>(4.0 * radius - 8.0);
-    if (n > context.scratchLength) n = context.scratchLength;
+    if (n > context.scratch.scratchLength) n = context.scratch.scratchLength;
     if (n < 4.0) n = 4.0;
     hardDiscProfile(context, radius, r, g, b, kProfileReplace);
 
@@ -309,7 +311,7 @@ void segmentedDiscProfile(RenderContext& context, float insideRamp, float middle
     if (flat > 0) {
         int32_t values[3];
         for (int ch = 0; ch < 3; ++ch) values[ch] = static_cast<int32_t>(clampTo(channels.amplitudes[ch], 0, 255));
-        const int32_t end = e2 < context.scratchLength ? e2 : context.scratchLength;
+        const int32_t end = e2 < context.scratch.scratchLength ? e2 : context.scratch.scratchLength;
         for (int32_t i = e1; i < end; ++i) {
             for (int ch = 0; ch < 3; ++ch) putLevel(context, channels.arrays[ch][i], values[ch], replace);
         }
@@ -322,7 +324,7 @@ void segmentedDiscProfile(RenderContext& context, float insideRamp, float middle
 void blurProfile(RenderContext& context, int16_t radius, float extent) {
     forgetProfile(context);
     if (radius < 1) return;
-    const int32_t length = context.scratchLength;
+    const int32_t length = context.scratch.scratchLength;
     const double span = (radius + double(extent)) * 4.0;
     if (!(span >= 1.0)) return;  // no entry to blur (or a NaN extent)
     const int32_t n = span > length ? length : static_cast<int32_t>(span);
@@ -330,8 +332,8 @@ void blurProfile(RenderContext& context, int16_t radius, float extent) {
     // Running window sum: entry p averages [p - radius, p + radius) clipped
     // to [0, scratchLength); moving to p + 1 adds p + radius and drops
     // p - radius. Every average reads the array before the copy back.
-    uint8_t* const temp = context.profileTemp;
-    for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
+    uint8_t* const temp = context.scratch.profileTemp;
+    for (uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
         int32_t sum = 0;
         const int32_t firstEnd = radius < length ? radius : length;
         for (int32_t i = 0; i < firstEnd; ++i) sum += array[i];

@@ -26,7 +26,12 @@
 
 constexpr int kScreenTableSize = 65536;
 
-struct RenderContext {
+// What the flare looks like in this run and the area it is drawn into:
+// everything a drawing may depend on besides its element. The memos key
+// on this record whole (drawing_key.h), so a new setting belongs here and
+// is part of every key without further edits. Its bytes are compared, so
+// it must have no padding.
+struct RenderSettings {
     float colorR;  // tintR * brightness
     float colorG;
     float colorB;
@@ -38,16 +43,17 @@ struct RenderContext {
     float centerY;
     float scale;  // global size factor
     float phase;  // 0 for the filter run and flare preview, 1 for the editor preview
-    uint8_t* profileR;  // start of the single scratch allocation
-    uint8_t* profileG;
-    uint8_t* profileB;
-    uint8_t* profileTemp;
+    int16_t height;  // the render area
+    int16_t width;
+};
+static_assert(sizeof(RenderSettings) == 11 * sizeof(float) + 2 * sizeof(int16_t),
+              "the settings have no padding: the memos compare their bytes");
+
+// Where the current tile's light goes and how it is added.
+struct RenderTarget {
     const uint8_t* table;  // 65536-byte screen-blend table of the run
     uint8_t* outData;      // pixel (tileLeft, tileTop); one byte early with 4 planes
-    int32_t scratchLength;  // usable entries per profile array (length - 10)
     int32_t outRowBytes;
-    int16_t height;
-    int16_t width;
     int16_t planes;
     int16_t tileTop;
     int16_t tileBottom;
@@ -58,15 +64,35 @@ struct RenderContext {
     // their rows from the piece's top, so a band gets the bytes its rows
     // have in the whole piece, roundings included.
     int16_t bandOffset;
-    // The profiles kept for these arrays across tiles and bands, by whoever
-    // owns the arrays (profile_cache.h); null: nothing is remembered.
+};
+
+// The profile arrays renderers build their profiles in: one allocation,
+// owned by whoever set the context up.
+struct ProfileArrays {
+    uint8_t* profileR;  // start of the single scratch allocation
+    uint8_t* profileG;
+    uint8_t* profileB;
+    uint8_t* profileTemp;
+    int32_t scratchLength;  // usable entries per profile array (length - 10)
+};
+
+// What is remembered across tiles and bands, each by whoever owns the
+// context; null: nothing is remembered.
+struct RenderMemos {
+    // The profiles kept for the scratch arrays (profile_cache.h).
     struct ProfileCache* profileCache;
-    // The strokes of ray-like elements, kept across tiles by whoever owns
-    // the context (stroke_memo.h); null: strokes are computed every time.
+    // The strokes of ray-like elements (stroke_memo.h).
     struct StrokeMemo* strokeMemo;
     // While an element's strokes are recorded: where the light ray hands
     // them instead of drawing them (stroke_log.h); else null.
     struct StrokeLog* strokeLog;
+};
+
+struct RenderContext {
+    RenderSettings settings;
+    RenderTarget target;
+    ProfileArrays scratch;
+    RenderMemos memos;
 };
 
 struct FilterParameters;

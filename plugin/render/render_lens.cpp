@@ -14,7 +14,7 @@ void renderElement(const FlareElement& element, RenderContext& context) {
     const ElementRenderer* renderer = findElementRenderer(element.type);
     // 7, 8 and unknown codes are kept but never drawn. An element of strokes
     // only is recorded once and from then on its strokes are replayed.
-    if (renderer && context.strokeMemo && renderer->onlyStrokes)
+    if (renderer && context.memos.strokeMemo && renderer->onlyStrokes)
         drawStrokesThroughMemo(element, context, renderer->draw);
     else if (renderer)
         renderer->draw(element, context);

@@ -23,10 +23,10 @@ struct ElementFrame {
 };
 
 ElementFrame elementFrame(const FlareElement& element, const RenderContext& context) {
-    const double w = context.width;
-    const double h = context.height;
-    return {w / 2 + (context.centerX - w / 2) * static_cast<double>(element.position),
-            h / 2 + (context.centerY - h / 2) * static_cast<double>(element.position),
+    const double w = context.settings.width;
+    const double h = context.settings.height;
+    return {w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
+            h / 2 + (context.settings.centerY - h / 2) * static_cast<double>(element.position),
             (w * 0.003125 + 1) * 0.5};
 }
 
@@ -54,12 +54,13 @@ void drawSpike(RenderContext& context, double x0, double y0, double x1, double y
 void renderSpikeBall(const FlareElement& element, RenderContext& context) {
     const ElementFrame frame = elementFrame(element, context);
     const double k = frame.k;
-    const double cR = element.color1[0] * static_cast<double>(element.brightness) * context.colorR * k / 255;
-    const double cG = element.color1[1] * static_cast<double>(element.brightness) * context.colorG * k / 255;
-    const double cB = element.color1[2] * static_cast<double>(element.brightness) * context.colorB * k / 255;
+    const double cR = element.color1[0] * static_cast<double>(element.brightness) * context.settings.colorR * k / 255;
+    const double cG = element.color1[1] * static_cast<double>(element.brightness) * context.settings.colorG * k / 255;
+    const double cB = element.color1[2] * static_cast<double>(element.brightness) * context.settings.colorB * k / 255;
 
-    const double baseLength = (20 * context.width / 100) * static_cast<double>(context.scale) * element.scale;
-    const double lengthSpread = 2 * baseLength * k * context.brightness;
+    const double baseLength =
+        (20 * context.settings.width / 100) * static_cast<double>(context.settings.scale) * element.scale;
+    const double lengthSpread = 2 * baseLength * k * context.settings.brightness;
     const double rotation = element.angle * 0.017453;
 
     // The spike count is a 16-bit value; a count of 0 (or one that wraps
@@ -71,7 +72,7 @@ void renderSpikeBall(const FlareElement& element, RenderContext& context) {
 
     for (int32_t j = first; j < first + pairs; ++j) {
         const double length = std::trunc(baseLength + noise(j + 54) * lengthSpread);
-        const double theta = 8.0 * j + noise(j - first + 900) * context.phase * 0.640874 + rotation;
+        const double theta = 8.0 * j + noise(j - first + 900) * context.settings.phase * 0.640874 + rotation;
         double dx = length * engineSin(theta);
         const double dy = -length * engineCos(theta);
         if (element.anamorphic) dx *= 0.5;  // this element narrows, where others widen
@@ -101,20 +102,20 @@ void drawPhotonFan(float length, int16_t rays, float fanBrightness, float x, flo
 void renderPhotonSpikeBall(const FlareElement& element, RenderContext& context) {
     if (element.count < 1) return;
     const ElementFrame frame = elementFrame(element, context);
-    const double w = context.width;
+    const double w = context.settings.width;
     // Only the element's own colour: the flare colour does not tint it.
     const float r = static_cast<float>(element.color1[0] / 255.0);
     const float g = static_cast<float>(element.color1[1] / 255.0);
     const float b = static_cast<float>(element.color1[2] / 255.0);
 
-    const double strength = static_cast<double>(context.brightness) * element.brightness;
-    const double size = static_cast<double>(context.scale) * element.scale;
+    const double strength = static_cast<double>(context.settings.brightness) * element.brightness;
+    const double size = static_cast<double>(context.settings.scale) * element.scale;
     const double widthFactor = w * 0.0031249023468016626;
     const double lengthFloor = w * 0.0025;
     const double lengthBoost = strength + 0.05;
     const double fanBoost = 1.6 * strength + 0.2;
     const int32_t seed = element.seed1 - 200;
-    const double phase = context.phase;
+    const double phase = context.settings.phase;
 
     const int32_t fans = element.count < work_limits::kMostPhotonFans ? element.count : work_limits::kMostPhotonFans;
     for (int32_t i = 420; i < 420 + fans; ++i) {
@@ -143,10 +144,10 @@ void drawRandomFan(RenderContext& context, float length, int16_t rays, float fan
         const double theta = (m - middle) * 0.0043487549 + start;
         const double w = std::fabs(1 - std::fabs((middle - m) / half));
         // With phase 0 a negative noise gives a negative wave: those rays stay dark.
-        const double t = triangleWave(static_cast<float>(noise(m + 100) + 2.0 * context.phase)) + 0.1;
+        const double t = triangleWave(static_cast<float>(noise(m + 100) + 2.0 * context.settings.phase)) + 0.1;
         const double v = absNoise(truncToInt32(m + 800 + shift + direction)) * w * w * fanBrightness * t;
-        drawSpike(context, x, y, x + reach * engineSin(theta), y + reach * engineCos(theta), v * context.tintR,
-                  v * context.tintG, v * context.tintB);
+        drawSpike(context, x, y, x + reach * engineSin(theta), y + reach * engineCos(theta), v * context.settings.tintR,
+                  v * context.settings.tintG, v * context.settings.tintB);
     }
 }
 
@@ -156,18 +157,18 @@ void renderRandomFan(const FlareElement& element, RenderContext& context) {
     // The fans are lit in the element's colour through a private copy of
     // the context, so the caller's tints stay as they are.
     RenderContext fanContext = context;
-    fanContext.tintR = static_cast<float>(element.color1[0] * static_cast<double>(element.brightness) *
-                                          context.colorR * k / 255);
-    fanContext.tintG = static_cast<float>(element.color1[1] * static_cast<double>(element.brightness) *
-                                          context.colorG * k / 255);
-    fanContext.tintB = static_cast<float>(element.color1[2] * static_cast<double>(element.brightness) *
-                                          context.colorB * k / 255);
-    float brightest = fanContext.tintR;
-    if (fanContext.tintG > brightest) brightest = fanContext.tintG;
-    if (fanContext.tintB > brightest) brightest = fanContext.tintB;
+    fanContext.settings.tintR = static_cast<float>(element.color1[0] * static_cast<double>(element.brightness) *
+                                          context.settings.colorR * k / 255);
+    fanContext.settings.tintG = static_cast<float>(element.color1[1] * static_cast<double>(element.brightness) *
+                                          context.settings.colorG * k / 255);
+    fanContext.settings.tintB = static_cast<float>(element.color1[2] * static_cast<double>(element.brightness) *
+                                          context.settings.colorB * k / 255);
+    float brightest = fanContext.settings.tintR;
+    if (fanContext.settings.tintG > brightest) brightest = fanContext.settings.tintG;
+    if (fanContext.settings.tintB > brightest) brightest = fanContext.settings.tintB;
     const double fanBase = 2.0 * brightest;
-    const double size = static_cast<double>(context.scale) * element.scale;
-    const double lengthBase = context.width * 0.05;
+    const double size = static_cast<double>(context.settings.scale) * element.scale;
+    const double lengthBase = context.settings.width * 0.05;
     const double baseAngle = element.angle - 15.0;
     const float x = static_cast<float>(frame.x);
     const float y = static_cast<float>(frame.y);
@@ -176,7 +177,7 @@ void renderRandomFan(const FlareElement& element, RenderContext& context) {
     if (steps > work_limits::kMostRandomFanSteps) steps = work_limits::kMostRandomFanSteps;
     for (int32_t m = 0; m < steps; ++m) {
         const int32_t i = element.seed1 + m;
-        const double jitter = noise(i + 900) * context.phase * 42.324;
+        const double jitter = noise(i + 900) * context.settings.phase * 42.324;
         const double c = noise(31 * element.seed1 - 4 + 30 * m);
         const double length = (absNoise(i + 250) + 0.2) * size * lengthBase;
         const int16_t rays = static_cast<int16_t>((absNoise(i + 850) + 0.2) * 80);

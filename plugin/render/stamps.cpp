@@ -34,7 +34,7 @@ int32_t truncSaturated(double v) {
 }
 
 // The three colour bytes of pixel (x, y), which must lie inside the tile.
-uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context, x, y); }
+uint8_t* pixelAddress(const RenderContext& context, int32_t x, int32_t y) { return tilePixel(context.target, x, y); }
 
 // What the inner loops read of the context, in locals: every byte they
 // store could alias the context's fields, which would otherwise be loaded
@@ -49,8 +49,8 @@ struct StampArrays {
 };
 
 StampArrays stampArrays(const RenderContext& context) {
-    return {context.profileR, context.profileG, context.profileB, context.table,
-            static_cast<uint32_t>(context.scratchLength), context.planes};
+    return {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB, context.target.table,
+            static_cast<uint32_t>(context.scratch.scratchLength), context.target.planes};
 }
 
 // Profile entry for a distance, false when it lies outside [0, scratchLength).
@@ -72,15 +72,15 @@ void stampCircle(const RenderContext& context, float x, float y, float radius, b
     const double e = double(radius) + 2.0;
     const double reach = anamorphic ? 2.0 * e : e;
     const double unit = anamorphic ? 2.0 : 4.0;
-    const int32_t x0 = std::max<int32_t>(truncSaturated(x - reach), context.tileLeft);
-    const int32_t x1 = std::min<int32_t>(truncSaturated(x + reach), context.tileRight);
-    const int32_t y0 = std::max<int32_t>(truncSaturated(y - e), context.tileTop);
-    const int32_t y1 = std::min<int32_t>(truncSaturated(y + e), context.tileBottom);
+    const int32_t x0 = std::max<int32_t>(truncSaturated(x - reach), context.target.tileLeft);
+    const int32_t x1 = std::min<int32_t>(truncSaturated(x + reach), context.target.tileRight);
+    const int32_t y0 = std::max<int32_t>(truncSaturated(y - e), context.target.tileTop);
+    const int32_t y1 = std::min<int32_t>(truncSaturated(y + e), context.target.tileBottom);
     if (x0 >= x1 || y0 >= y1) return;
 
     // Rows count from the box's first row in the whole piece: the float
     // offset rounds alike in every band of it.
-    const int32_t pieceTop = context.tileTop - (context.bandOffset > 0 ? context.bandOffset : 0);
+    const int32_t pieceTop = context.target.tileTop - (context.target.bandOffset > 0 ? context.target.bandOffset : 0);
     const int32_t yFrom = std::max<int32_t>(truncSaturated(y - e), pieceTop);
     const float ax = static_cast<float>((double(x) - x0) * unit);
     const float ay = static_cast<float>((double(y) - yFrom) * 4.0);
@@ -119,10 +119,11 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
     if (n <= 0) return;
 
     const int32_t columnReach = anamorphic ? 2 * n : n;
-    const int32_t cxBegin = static_cast<int32_t>(std::max<int64_t>(-columnReach, int64_t(context.tileLeft) - ix));
-    const int32_t cxEnd = static_cast<int32_t>(std::min<int64_t>(columnReach, int64_t(context.tileRight) - ix));
-    const int32_t ryBegin = static_cast<int32_t>(std::max<int64_t>(-n, int64_t(context.tileTop) - iy));
-    const int32_t ryEnd = static_cast<int32_t>(std::min<int64_t>(n, int64_t(context.tileBottom) - iy));
+    const int32_t cxBegin =
+        static_cast<int32_t>(std::max<int64_t>(-columnReach, int64_t(context.target.tileLeft) - ix));
+    const int32_t cxEnd = static_cast<int32_t>(std::min<int64_t>(columnReach, int64_t(context.target.tileRight) - ix));
+    const int32_t ryBegin = static_cast<int32_t>(std::max<int64_t>(-n, int64_t(context.target.tileTop) - iy));
+    const int32_t ryEnd = static_cast<int32_t>(std::min<int64_t>(n, int64_t(context.target.tileBottom) - iy));
     if (cxBegin >= cxEnd || ryBegin >= ryEnd) return;
 
     const float fx = static_cast<float>(double(x) - ix);
@@ -221,13 +222,13 @@ void stampRotatedEllipse(const RenderContext& context, float x, float y, float r
 // nearest integer, so the result exceeds the length by at most a factor
 // of 1 + 0.5 / 2^14.
 int32_t reachOfOffsets(const RenderContext& context, double largest, double length) {
-    if (context.scratchLength <= 0) return 0;
-    if (!(largest < 32767.0)) return context.scratchLength;
+    if (context.scratch.scratchLength <= 0) return 0;
+    if (!(largest < 32767.0)) return context.scratch.scratchLength;
     constexpr double kMostOver = 1.0 + 1.0 / 16384.0;
     const double farthest = kMostOver * length + 1.0;
-    if (!(farthest < 32767.0)) return context.scratchLength;
+    if (!(farthest < 32767.0)) return context.scratch.scratchLength;
     const int32_t reach = static_cast<int32_t>(farthest) + 1;
-    return reach < context.scratchLength ? reach : context.scratchLength;
+    return reach < context.scratch.scratchLength ? reach : context.scratch.scratchLength;
 }
 
 // Margin for the single-precision roundings of the offsets.

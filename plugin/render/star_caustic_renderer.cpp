@@ -134,14 +134,14 @@ void drawCaustic(int16_t points, float radius, float angle, float x, float y, co
 }
 
 StarCausticPlacement placeStarCaustic(const FlareElement& element, const RenderContext& context) {
-    const double width = context.width;
-    const double height = context.height;
+    const double width = context.settings.width;
+    const double height = context.settings.height;
     StarCausticPlacement place;
-    place.x = width * 0.5 + (context.centerX - width * 0.5) * element.position;
-    place.y = height * 0.5 + (context.centerY - height * 0.5) * element.position;
+    place.x = width * 0.5 + (context.settings.centerX - width * 0.5) * element.position;
+    place.y = height * 0.5 + (context.settings.centerY - height * 0.5) * element.position;
     place.dx = static_cast<float>(width * 0.5 - place.x);
     place.dy = static_cast<float>(height * 0.5 - place.y);
-    place.distance = centreDistance(place.dx, place.dy, context.width);
+    place.distance = centreDistance(place.dx, place.dy, context.settings.width);
     // Turned to face the image centre (57.2 degrees to the radian, as the
     // figure has always been turned).
     place.facing = static_cast<float>(engineAtan2(place.dy, place.dx) * 57.2 + 90.0);
@@ -149,14 +149,15 @@ StarCausticPlacement placeStarCaustic(const FlareElement& element, const RenderC
 }
 
 void renderStarCaustic(const FlareElement& element, RenderContext& context) {
-    if (context.width < 1 || context.height < 1) return;
+    if (context.settings.width < 1 || context.settings.height < 1) return;
     const StarCausticPlacement place = placeStarCaustic(element, context);
     const double g = place.distance;
-    const float radius = static_cast<float>((context.width / 10) * static_cast<double>(context.scale) * element.scale);
+    const float radius =
+        static_cast<float>((context.settings.width / 10) * static_cast<double>(context.settings.scale) * element.scale);
     const uint8_t color[4] = {
-        colourByte(g * context.colorR * element.color1[0] * element.brightness),
-        colourByte(g * context.colorG * element.color1[1] * element.brightness),
-        colourByte(g * context.colorB * element.color1[2] * element.brightness),
+        colourByte(g * context.settings.colorR * element.color1[0] * element.brightness),
+        colourByte(g * context.settings.colorG * element.color1[1] * element.brightness),
+        colourByte(g * context.settings.colorB * element.color1[2] * element.brightness),
         255,
     };
     // Light 0 leaves every pixel as it is (at the image centre g is 0).

@@ -21,14 +21,14 @@ struct Point {
 // The element's centre: the image centre plus `position` times the vector
 // from the image centre to the flare centre, in render-area pixels.
 Point elementCentre(const FlareElement& element, const RenderContext& context) {
-    const double halfWidth = context.width * 0.5;
-    const double halfHeight = context.height * 0.5;
-    return {halfWidth + (context.centerX - halfWidth) * element.position,
-            halfHeight + (context.centerY - halfHeight) * element.position};
+    const double halfWidth = context.settings.width * 0.5;
+    const double halfHeight = context.settings.height * 0.5;
+    return {halfWidth + (context.settings.centerX - halfWidth) * element.position,
+            halfHeight + (context.settings.centerY - halfHeight) * element.position};
 }
 
 // Brightness terms follow the area's width: 1 at 320 pixels.
-double sizeFactor(const RenderContext& context) { return (context.width * 0.003125 + 1.0) * 0.5; }
+double sizeFactor(const RenderContext& context) { return (context.settings.width * 0.003125 + 1.0) * 0.5; }
 
 RaySegment segment(double x0, double y0, double x1, double y1, double red, double green, double blue,
                    int16_t fadeMode) {
@@ -64,21 +64,21 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
     }
     if (raysPerArm <= 0) return;
 
-    const double red = starColour(element.color1[0], element.brightness, context.colorR, k);
-    const double green = starColour(element.color1[1], element.brightness, context.colorG, k);
-    const double blue = starColour(element.color1[2], element.brightness, context.colorB, k);
+    const double red = starColour(element.color1[0], element.brightness, context.settings.colorR, k);
+    const double green = starColour(element.color1[1], element.brightness, context.settings.colorG, k);
+    const double blue = starColour(element.color1[2], element.brightness, context.settings.colorB, k);
 
     const int32_t arms = element.count > 1 ? element.count : 1;
     const double armStep = kTwoPi / arms;
     const double rotation = element.angle * 0.002777777777777778 * kTwoPi;
 
-    const double baseLength = double(7 * context.width / 100) * context.scale * element.scale;
-    const double length = baseLength * k * context.brightness + baseLength;
+    const double baseLength = double(7 * context.settings.width / 100) * context.settings.scale * element.scale;
+    const double length = baseLength * k * context.settings.brightness + baseLength;
 
     // The rays' spacing across a thick arm: a whole twentieth of the width
     // shared out among the arm's rays (a real division, so a thick arm stays
     // thick on narrow previews too), and the middle ray's index.
-    const double spacing = double(context.width / 20) / raysPerArm * element.softness * 0.02;
+    const double spacing = double(context.settings.width / 20) / raysPerArm * element.softness * 0.02;
     const double middle = raysPerArm * 0.5 - 0.5;
 
     const Point centre = elementCentre(element, context);
@@ -109,21 +109,21 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
 // shifts the lengths (the editor's preview); with `option` ("One Way") the
 // shift wraps instead of folding back.
 void renderSparkle(const FlareElement& element, RenderContext& context) {
-    const double sizeScale = double(context.scale) * element.scale;
-    const double widthFactor = context.width * 0.003125;
-    const double red = element.color1[0] * double(element.brightness) * context.colorR / 255.0;
-    const double green = element.color1[1] * double(element.brightness) * context.colorG / 255.0;
-    const double blue = element.color1[2] * double(element.brightness) * context.colorB / 255.0;
+    const double sizeScale = double(context.settings.scale) * element.scale;
+    const double widthFactor = context.settings.width * 0.003125;
+    const double red = element.color1[0] * double(element.brightness) * context.settings.colorR / 255.0;
+    const double green = element.color1[1] * double(element.brightness) * context.settings.colorG / 255.0;
+    const double blue = element.color1[2] * double(element.brightness) * context.settings.colorB / 255.0;
 
     int32_t pairs = int32_t(element.count) * 100;
     if (pairs < 1) pairs = 1;
     if (pairs > work_limits::kMostSparklePairs) pairs = work_limits::kMostSparklePairs;
-    const double baseLength = double(20 * context.width / 100) * sizeScale;
-    const double spread = baseLength * context.brightness;
+    const double baseLength = double(20 * context.settings.width / 100) * sizeScale;
+    const double spread = baseLength * context.settings.brightness;
 
     const Point centre = elementCentre(element, context);
     const double stretch = element.anamorphic ? 2.0 : 1.0;
-    const double phase = context.phase;
+    const double phase = context.settings.phase;
     for (int32_t i = 0; i < pairs; ++i) {
         const double theta = i * 0.125;
         // A whole number of pixels; std::trunc keeps huge lengths defined.

@@ -52,8 +52,8 @@ void reachingLines(const RenderContext& context, const Vector& centre, const Vec
     first = 0;
     last = lastLine;
     const double corners[4][2] = {
-        {0.0, 0.0}, {double(context.width), 0.0}, {0.0, double(context.height)},
-        {double(context.width), double(context.height)}};
+        {0.0, 0.0}, {double(context.settings.width), 0.0}, {0.0, double(context.settings.height)},
+        {double(context.settings.width), double(context.settings.height)}};
     double nearest = 0.0;
     double furthest = 0.0;
     for (int k = 0; k < 4; ++k) {
@@ -73,20 +73,21 @@ void reachingLines(const RenderContext& context, const Vector& centre, const Vec
 }  // namespace
 
 void renderStripe(const FlareElement& element, RenderContext& context) {
-    if (context.width <= 0 || context.height <= 0) return;
-    const double w = context.width;
-    const double h = context.height;
-    const Vector centre{w / 2 + (context.centerX - w / 2) * static_cast<double>(element.position),
-                        h / 2 + (context.centerY - h / 2) * static_cast<double>(element.position)};
+    if (context.settings.width <= 0 || context.settings.height <= 0) return;
+    const double w = context.settings.width;
+    const double h = context.settings.height;
+    const Vector centre{w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
+                        h / 2 + (context.settings.centerY - h / 2) * static_cast<double>(element.position)};
 
     // Below full global brightness the stripe dims with its square.
-    const double dimming = context.brightness < 1.0f ? double(context.brightness) * context.brightness : 1.0;
+    const double dimming =
+        context.settings.brightness < 1.0f ? double(context.settings.brightness) * context.settings.brightness : 1.0;
     const double b = element.brightness;
-    const double levelR = element.color1[0] * b * context.colorR * dimming / 255;
-    const double levelG = element.color1[1] * b * context.colorG * dimming / 255;
-    const double levelB = element.color1[2] * b * context.colorB * dimming / 255;
+    const double levelR = element.color1[0] * b * context.settings.colorR * dimming / 255;
+    const double levelG = element.color1[1] * b * context.settings.colorG * dimming / 255;
+    const double levelB = element.color1[2] * b * context.settings.colorB * dimming / 255;
 
-    const double sc = static_cast<double>(context.scale) * element.scale;
+    const double sc = static_cast<double>(context.settings.scale) * element.scale;
     const double length = w * sc;  // half the stripe's length
     // The angle turns anticlockwise on the screen, whose rows grow downwards.
     const double theta = element.angle * -kRotationDegreesToRadians;
@@ -112,10 +113,10 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
     }
 
     if (element.option) {
-        const double coreR = element.color2[0] * b * context.colorR * dimming / 255;
-        const double coreG = element.color2[1] * b * context.colorG * dimming / 255;
-        const double coreB = element.color2[2] * b * context.colorB * dimming / 255;
-        const double coreLength = (context.width / 3) * sc * context.brightness;
+        const double coreR = element.color2[0] * b * context.settings.colorR * dimming / 255;
+        const double coreG = element.color2[1] * b * context.settings.colorG * dimming / 255;
+        const double coreB = element.color2[2] * b * context.settings.colorB * dimming / 255;
+        const double coreLength = (context.settings.width / 3) * sc * context.settings.brightness;
         const Vector coreStart{centre.x + coreLength * along.x, centre.y + coreLength * along.y};
         const Vector coreEnd{centre.x - coreLength * along.x, centre.y - coreLength * along.y};
         drawStroke(context, coreStart, coreEnd, {-0.25 * across.x, -0.25 * across.y}, coreR, coreG, coreB);

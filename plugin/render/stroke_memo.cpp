@@ -11,10 +11,9 @@ namespace {
 // The element and the settings its strokes may depend on.
 void makeKey(const FlareElement& element, const RenderContext& c, StrokeList::Key& key) {
     std::memset(key, 0, sizeof key);
-    drawingKey(element, c, key);
+    drawingKey(element, c.settings, key);
 }
 
-static_assert(kDrawingKeyBytes <= sizeof(StrokeList::Key), "the key's room for the settings");
 static_assert(sizeof(RecordedStroke) == 52, "the size the memo budgets are reckoned in");
 
 // The index of the list under `key`, or -1. Under the store's lock.
@@ -131,7 +130,7 @@ void releaseStrokeMemo(StrokeMemo& memo) {
 }
 
 bool replayStrokes(const FlareElement& element, RenderContext& context) {
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->store || memo->recording) return false;
     StrokeList::Key key;
     makeKey(element, context, key);
@@ -171,7 +170,7 @@ bool replayStrokes(const FlareElement& element, RenderContext& context) {
 }
 
 bool beginStrokeRecording(const FlareElement& element, RenderContext& context) {
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->store || memo->recording) return false;
     StrokeList::Key key;
     makeKey(element, context, key);
@@ -188,7 +187,7 @@ bool beginStrokeRecording(const FlareElement& element, RenderContext& context) {
     memo->log = StrokeLog{memo, [](void* owner, const RaySegment& segment) {
                               recordStroke(*static_cast<StrokeMemo*>(owner), segment);
                           }};
-    context.strokeLog = &memo->log;
+    context.memos.strokeLog = &memo->log;
     memo->recording = true;
     memo->overflowed = false;
     memo->bufferCount = 0;
@@ -228,10 +227,10 @@ void recordStroke(StrokeMemo& memo, const RaySegment& segment) {
 
 bool endStrokeRecording(const FlareElement& element, RenderContext& context) {
     (void)element;
-    StrokeMemo* memo = context.strokeMemo;
+    StrokeMemo* memo = context.memos.strokeMemo;
     if (!memo || !memo->recording) return false;
     memo->recording = false;
-    context.strokeLog = nullptr;
+    context.memos.strokeLog = nullptr;
     if (memo->overflowed) {
         settleList(*memo, nullptr, nullptr, 0, false);
         return false;

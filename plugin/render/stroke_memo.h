@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "drawing_key.h"
 #include "light_ray.h"
 #include "render_context.h"
 #include "stroke_log.h"
@@ -38,7 +39,7 @@ struct RecordedStroke {
 constexpr int32_t kStrokesPerGroup = 32;
 
 struct StrokeList {
-    using Key = unsigned char[sizeof(FlareElement) + 48];  // the element and the context's settings
+    using Key = unsigned char[kDrawingKeyBytes];  // the element and the context's settings
     Key key;
     bool recording;           // a memo is recording it; the others wait
     bool kept;                // false: the list did not fit, the element is drawn plainly

@@ -13,7 +13,7 @@ inline ptrdiff_t pixelOffset(int32_t rowsDown, int32_t columnsAcross, int32_t ro
 }
 
 // The three colour bytes of pixel (column, row) of the target's tile (a
-// RenderContext, or a renderer's local copy of its tile fields); with 4
+// RenderTarget, or a renderer's local copy of its fields); with 4
 // planes outData sits one byte early, so the colour bytes are 1..3.
 template <typename Target>
 inline uint8_t* tilePixel(const Target& target, int32_t column, int32_t row) {

@@ -112,22 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t top = static_cast<int16_t>(data[4] * (height - 1) / 255);
     int16_t right = static_cast<int16_t>(left + 1 + data[5] * (width - left - 1) / 255);
     int16_t bottom = static_cast<int16_t>(top + 1 + data[6] * (height - top - 1) / 255);
-    context.tileLeft = left;
-    context.tileTop = top;
-    context.tileRight = right;
-    context.tileBottom = bottom;
-    context.phase = (data[2] & 2) ? 1.0f : 0.0f;
+    context.target.tileLeft = left;
+    context.target.tileTop = top;
+    context.target.tileRight = right;
+    context.target.tileBottom = bottom;
+    context.settings.phase = (data[2] & 2) ? 1.0f : 0.0f;
 
     float values[7];
     for (int k = 0; k < 7; ++k) values[k] = floatAt(data + 7 + 4 * k);
     if (data[2] & 4) {
-        context.brightness = values[0];
-        context.tintR = values[1];
-        context.tintG = values[2];
-        context.tintB = values[3];
-        context.centerX = values[4];
-        context.centerY = values[5];
-        context.scale = values[6];
+        context.settings.brightness = values[0];
+        context.settings.tintR = values[1];
+        context.settings.tintG = values[2];
+        context.settings.tintB = values[3];
+        context.settings.centerX = values[4];
+        context.settings.centerY = values[5];
+        context.settings.scale = values[6];
     } else {
         // The dialog's ranges: brightness 0.1 .. 500 %, tints 0 .. 1, the
         // centre from far left of the area to far right, scale 0.1 .. 5.
@@ -136,22 +136,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(&bits, &v, sizeof bits);
             return (bits % 10001u) / 10000.0;
         };
-        context.brightness = static_cast<float>((0.1 + fraction(values[0]) * 499.9) * 0.01);
-        context.tintR = static_cast<float>(fraction(values[1]));
-        context.tintG = static_cast<float>(fraction(values[2]));
-        context.tintB = 1.0f;
-        context.centerX = static_cast<float>((fraction(values[4]) * 5.0 - 2.0) * width);
-        context.centerY = static_cast<float>((fraction(values[5]) * 5.0 - 2.0) * height);
-        context.scale = static_cast<float>(0.1 + fraction(values[6]) * 4.9);
+        context.settings.brightness = static_cast<float>((0.1 + fraction(values[0]) * 499.9) * 0.01);
+        context.settings.tintR = static_cast<float>(fraction(values[1]));
+        context.settings.tintG = static_cast<float>(fraction(values[2]));
+        context.settings.tintB = 1.0f;
+        context.settings.centerX = static_cast<float>((fraction(values[4]) * 5.0 - 2.0) * width);
+        context.settings.centerY = static_cast<float>((fraction(values[5]) * 5.0 - 2.0) * height);
+        context.settings.scale = static_cast<float>(0.1 + fraction(values[6]) * 4.9);
     }
-    context.colorR = context.brightness * context.tintR;
-    context.colorG = context.brightness * context.tintG;
-    context.colorB = context.brightness * context.tintB;
+    context.settings.colorR = context.settings.brightness * context.settings.tintR;
+    context.settings.colorG = context.settings.brightness * context.settings.tintG;
+    context.settings.colorB = context.settings.brightness * context.settings.tintB;
 
     tile->reset(right - left, bottom - top, planes);
-    context.outData = tile->host(0, 0) - (planes == 4 ? 1 : 0);
-    context.outRowBytes = tile->rowBytes;
-    context.planes = planes;
+    context.target.outData = tile->host(0, 0) - (planes == 4 ? 1 : 0);
+    context.target.outRowBytes = tile->rowBytes;
+    context.target.planes = planes;
 
     const size_t elements = (size - kHeaderSize) / kElementBytes;
     for (size_t i = 0; i < elements && i < 4; ++i) {

@@ -57,8 +57,8 @@ std::vector<uint8_t> flarePreview(const Lens& lens, int16_t planes) {
     const int16_t width = 363, height = 272;
     RenderContext c = {};
     EXPECT_TRUE(initRenderContext(c, height, width, screenTable()));
-    c.centerX = 90.0f;
-    c.centerY = 200.0f;
+    c.settings.centerX = 90.0f;
+    c.settings.centerY = 200.0f;
     const int32_t rowBytes = width * planes + 5;
     std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 / 3);

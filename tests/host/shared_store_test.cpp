@@ -40,8 +40,8 @@ std::vector<FlareElement> sharedLens() {
 }
 
 void placeFlare(RenderContext& c) {
-    c.centerX = 150.0f;
-    c.centerY = 70.0f;
+    c.settings.centerX = 150.0f;
+    c.settings.centerY = 70.0f;
 }
 
 // The whole area drawn on one thread without stores.
@@ -74,12 +74,12 @@ std::vector<uint8_t> sharedRender(const std::vector<FlareElement>& lens, int16_t
                 const int top = kHeight * b / bands, bottom = kHeight * (b + 1) / bands;
                 area.setTile(0, static_cast<int16_t>(top), kWidth, static_cast<int16_t>(bottom));
                 RenderContext& c = area.context();
-                c.profileCache = &cache;
-                c.strokeMemo = &memo;
+                c.memos.profileCache = &cache;
+                c.memos.strokeMemo = &memo;
                 placeFlare(c);
                 for (const FlareElement& e : lens) renderElement(e, c);
-                c.profileCache = nullptr;
-                c.strokeMemo = nullptr;
+                c.memos.profileCache = nullptr;
+                c.memos.strokeMemo = nullptr;
             }
             releaseProfileCache(cache);
             releaseStrokeMemo(memo);

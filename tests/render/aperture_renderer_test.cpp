@@ -59,8 +59,8 @@ TEST(ApertureReflection, DrawsNothingWithTheFlareCentreInTheMiddleOfALargeImage)
         RenderArea area(1600, 1200, 3);
         area.fillPattern();
         const std::vector<uint8_t> before = area.rgb();
-        area.context().centerX = 800.0f;
-        area.context().centerY = 600.0f;
+        area.context().settings.centerX = 800.0f;
+        area.context().settings.centerY = 600.0f;
         renderApertureReflection(element, area.context());
         EXPECT_EQ(area.rgb(), before) << "seed1 " << c.seed1 << ", seed2 " << c.seed2;
     }
@@ -93,8 +93,8 @@ TEST(ApertureReflection, CombAtTheLeftBorderHasFiveRaysPerSpreadAtFullStrength) 
         element.brightness = 20.0f;
         std::memset(element.color1, 255, 3);
         RenderArea area(320, 600, 3);
-        area.context().centerX = c.centerX;
-        area.context().centerY = 300.0f;
+        area.context().settings.centerX = c.centerX;
+        area.context().settings.centerY = 300.0f;
         renderApertureReflection(element, area.context());
         EXPECT_EQ(litRuns(area, 3), c.rays) << "spread " << c.spread << ", centre x " << c.centerX;
         // The rays enter from the left and fade on their way in.

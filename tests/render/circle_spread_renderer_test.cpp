@@ -71,8 +71,8 @@ TEST(CircleSpread, HidesCirclesAsTheFlareCentreMovesAway) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RenderArea area(200, 200, 3);
-        area.context().centerX = c.centerX;
-        area.context().centerY = 100.0f;
+        area.context().settings.centerX = c.centerX;
+        area.context().settings.centerY = 100.0f;
         FlareElement e = circleSpread();
         e.softness = 0.0f;
         e.count = c.count;
@@ -89,8 +89,8 @@ TEST(CircleSpread, ZeroSpreadWidthStacksEveryCircleOnOnePoint) {
     for (float position : {-0.5f, 0.5f, 1.0f}) {
         SCOPED_TRACE(position);
         RenderArea area(200, 200, 3);
-        area.context().centerX = flareX;
-        area.context().centerY = flareY;
+        area.context().settings.centerX = flareX;
+        area.context().settings.centerY = flareY;
         FlareElement e = circleSpread();
         e.softness = 0.0f;
         e.position = position;
@@ -107,8 +107,8 @@ TEST(CircleSpread, NoCountDrawsNothing) {
         RenderArea area(120, 90, 4);
         area.fillPattern();
         const std::vector<uint8_t> before = area.rgb();
-        area.context().centerX = 60.0f;  // the image centre: nothing hidden
-        area.context().centerY = 45.0f;
+        area.context().settings.centerX = 60.0f;  // the image centre: nothing hidden
+        area.context().settings.centerY = 45.0f;
         FlareElement e = circleSpread();
         e.count = count;
         renderCircleSpread(e, area.context());

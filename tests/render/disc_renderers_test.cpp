@@ -44,12 +44,12 @@ FlareElement apertureElement(int16_t type) {
 
 // A 200 x 150 area with the flare centre at (cx, cy).
 void placeFlare(RenderArea& area, float cx, float cy) {
-    area.context().centerX = cx;
-    area.context().centerY = cy;
+    area.context().settings.centerX = cx;
+    area.context().settings.centerY = cy;
 }
 
 std::vector<uint8_t> redProfile(const RenderContext& c) {
-    return std::vector<uint8_t>(c.profileR, c.profileR + c.scratchLength);
+    return std::vector<uint8_t>(c.scratch.profileR, c.scratch.profileR + c.scratch.scratchLength);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ TEST(DiscRenderer, EdgeExponentHoleAndRampCases) {
         e.seed2 = k.seed2;
         e.seed3 = k.seed3;
         renderDisc(e, area.context());
-        for (const auto& [index, red] : k.entries) EXPECT_EQ(area.context().profileR[index], red) << index;
+        for (const auto& [index, red] : k.entries) EXPECT_EQ(area.context().scratch.profileR[index], red) << index;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(DiscRenderer, SmoothingBlursTwiceAndEnlargesTheStamp) {
     blurProfile(plain.context(), 3, 32.5f);
     blurProfile(plain.context(), 3, 32.5f);
     EXPECT_EQ(redProfile(smooth.context()), redProfile(plain.context()));
-    EXPECT_GT(smooth.context().profileR[102], 0);  // the blur spreads past entry 100
+    EXPECT_GT(smooth.context().scratch.profileR[102], 0);  // the blur spreads past entry 100
     EXPECT_GT(smooth.at(125, 75, 0), 0);          // and the larger stamp shows it
 
     // Softness 0: no blur at all, only the larger stamp.
@@ -229,8 +229,8 @@ TEST(EllipseRenderer, ThreeWidthsFromTheCentreSquashesToNothing) {
     } cases[] = {{40.0f, false}, {90.0f, true}};
     for (const auto& k : cases) {
         RenderArea area(20, 200, 4);
-        area.context().centerX = 10.0f;
-        area.context().centerY = k.centerY;
+        area.context().settings.centerX = 10.0f;
+        area.context().settings.centerY = k.centerY;
         renderEllipse(apertureElement(kEllipse), area.context());
         EXPECT_EQ(area.rgb() != std::vector<uint8_t>(20 * 200 * 3, 0), k.lit) << k.centerY;
         EXPECT_TRUE(area.guardsIntact());
@@ -242,18 +242,18 @@ TEST(FlareAxis, FarElementsAreMeasuredWithoutWrapping) {
     // 45000 px from the image centre, 1.5 widths of doubled distance over
     // twice the width. Kept to 16 bits the offset wrapped to about 0.41.
     RenderContext context = {};
-    context.width = 30000;
-    context.height = 100;
-    context.centerX = 30000.0f;
-    context.centerY = 50.0f;
+    context.settings.width = 30000;
+    context.settings.height = 100;
+    context.settings.centerX = 30000.0f;
+    context.settings.centerY = 50.0f;
     FlareElement element = {};
     element.position = 3.0f;
     const flare_axis::AxisPlacement p = flare_axis::placeOnAxis(element, context);
     EXPECT_EQ(p.x, 60000.0f);
     EXPECT_EQ(p.distance, 1.5f);
     // Within the 16-bit range nothing changes: 100 px away on a 1000 px area.
-    context.width = 1000;
-    context.centerX = 600.0f;
+    context.settings.width = 1000;
+    context.settings.centerX = 600.0f;
     element.position = 1.0f;
     EXPECT_EQ(flare_axis::placeOnAxis(element, context).distance,
               static_cast<float>(fastDistance(200, 0) / 2000.0));

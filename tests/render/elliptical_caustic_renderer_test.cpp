@@ -30,15 +30,15 @@ FlareElement caustic() {
 // of 255 a pixel on black then shows the entry it read, as (k + 1) * 255
 // shifted right by 8 is k (for k below 254).
 void markEntries(RenderContext& context) {
-    for (int k = 0; k < context.scratchLength + 10; ++k) {
+    for (int k = 0; k < context.scratch.scratchLength + 10; ++k) {
         const uint8_t level = static_cast<uint8_t>(std::min(k + 1, 255));
-        context.profileR[k] = context.profileG[k] = context.profileB[k] = level;
+        context.scratch.profileR[k] = context.scratch.profileG[k] = context.scratch.profileB[k] = level;
     }
 }
 
 void fillProfile(RenderContext& context, uint8_t level) {
-    for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
-        std::memset(array, level, static_cast<size_t>(context.scratchLength + 10));
+    for (uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
+        std::memset(array, level, static_cast<size_t>(context.scratch.scratchLength + 10));
     }
 }
 
@@ -51,10 +51,10 @@ std::vector<int> firstChannel(RenderArea& area) {
 }
 
 void copyProfile(const RenderContext& from, RenderContext& to) {
-    const size_t length = static_cast<size_t>(std::min(from.scratchLength, to.scratchLength));
-    std::memcpy(to.profileR, from.profileR, length);
-    std::memcpy(to.profileG, from.profileG, length);
-    std::memcpy(to.profileB, from.profileB, length);
+    const size_t length = static_cast<size_t>(std::min(from.scratch.scratchLength, to.scratch.scratchLength));
+    std::memcpy(to.scratch.profileR, from.scratch.profileR, length);
+    std::memcpy(to.scratch.profileG, from.scratch.profileG, length);
+    std::memcpy(to.scratch.profileB, from.scratch.profileB, length);
 }
 
 }  // namespace
@@ -139,8 +139,8 @@ TEST(EllipticalCaustic, AtTheImageCentreOnlyTheSecondStageShows) {
             e.anamorphic = anamorphic;
             e.position = position;
             RenderArea rendered(160, 120, 3);
-            rendered.context().centerX = 20.0f;
-            rendered.context().centerY = 15.0f;
+            rendered.context().settings.centerX = 20.0f;
+            rendered.context().settings.centerY = 15.0f;
             renderEllipticalCaustic(e, rendered.context());
 
             RenderArea secondStage(160, 120, 3);
@@ -158,9 +158,9 @@ TEST(EllipticalCaustic, RingAndBlurStopGrowingPastSizeThree) {
     FlareElement e = caustic();
     e.scale = 2.0f;
     RenderArea rendered(300, 200, 3);
-    rendered.context().centerX = 150.0f;  // at the centre: h = 0.5
-    rendered.context().centerY = 100.0f;
-    rendered.context().scale = 2.0f;  // size 4
+    rendered.context().settings.centerX = 150.0f;  // at the centre: h = 0.5
+    rendered.context().settings.centerY = 100.0f;
+    rendered.context().settings.scale = 2.0f;  // size 4
     renderEllipticalCaustic(e, rendered.context());
 
     auto secondStage = [&](RenderContext& c, double ringSize) {
@@ -176,9 +176,10 @@ TEST(EllipticalCaustic, RingAndBlurStopGrowingPastSizeThree) {
     for (double ringSize : {3.0, 4.0}) {
         RenderArea expected(300, 200, 3);
         secondStage(expected.context(), ringSize);
-        const size_t length = static_cast<size_t>(expected.context().scratchLength);
-        const bool same = std::memcmp(expected.context().profileR, rendered.context().profileR, length) == 0 &&
-                          std::memcmp(expected.context().profileB, rendered.context().profileB, length) == 0;
+        const size_t length = static_cast<size_t>(expected.context().scratch.scratchLength);
+        const bool same =
+            std::memcmp(expected.context().scratch.profileR, rendered.context().scratch.profileR, length) == 0 &&
+            std::memcmp(expected.context().scratch.profileB, rendered.context().scratch.profileB, length) == 0;
         EXPECT_EQ(same, ringSize == 3.0) << ringSize;
     }
 }

@@ -178,9 +178,9 @@ void expectSameWholeAndTiled(const TiledCase& k) {
         for (const auto& tile : k.tiles) {
             if (tile[0] == 0) continue;
             EXPECT_TRUE(sameWholeAndTiled(k.width, k.height, planes, tile[0], tile[1], [&](RenderContext& c) {
-                c.centerX = k.centerX;
-                c.centerY = k.centerY;
-                c.phase = k.phase;
+                c.settings.centerX = k.centerX;
+                c.settings.centerY = k.centerY;
+                c.settings.phase = k.phase;
                 renderElement(e, c);
             }, k.changes)) << typeName(k.type) << ", " << k.name << ", " << planes << " planes, tiles of " << tile[0] << " x "
                 << tile[1];
@@ -231,28 +231,28 @@ const Areas kThinAreasFourPlanes = {
 const Areas kDiscAreas = {
     {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f}, {160, 120, -1e6f, 5e5f},
      {160, 120, 3e38f, -3e38f}},
-    {3, 4}, false, 0, [](RenderContext& c) { c.scale = 5.0f; }};
+    {3, 4}, false, 0, [](RenderContext& c) { c.settings.scale = 5.0f; }};
 const Areas kFadedRingAreas = {
     {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 4000.0f}, {5000, 1, 4000.0f, 0.0f}, {160, 120, -1e6f, 5e5f},
      {160, 120, 3e38f, -3e38f}, {32767, 1, 0.0f, 0.0f}},
-    {3, 4}, false, 0, [](RenderContext& c) { c.scale = 5.0f; }};
+    {3, 4}, false, 0, [](RenderContext& c) { c.settings.scale = 5.0f; }};
 const Areas kGlowAreas = {
     {{1, 1, 0.3f, 0.35f}, {1, 5000, 0.3f, 0.35f}, {5000, 1, 0.3f, 0.35f}}, {3, 4}, true, 17, noPreparation};
 const Areas kPolyAreas = {
     {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 1200.0f}, {5000, 1, 3000.0f, 0.0f}, {1, 1, -1e6f, 1e6f},
      {1, 5000, 40.0f, -9e3f}, {5000, 1, -kHuge, kInf}, {64, 48, 20.0f, 15.0f}},
-    {3, 4}, false, 0, [](RenderContext& c) { c.scale = 5.0f, c.brightness = 5.0f; }};
+    {3, 4}, false, 0, [](RenderContext& c) { c.settings.scale = 5.0f, c.settings.brightness = 5.0f; }};
 const Areas kStarCausticAreas = {
     {{1, 1, 0.0f, 0.0f}, {1, 5000, 0.0f, 200.0f}, {5000, 1, 4000.0f, 0.0f}, {64, 48, -1e9f, 1e9f},
      {64, 48, kHuge, -kHuge}, {30000, 2, 0.0f, 1.0f}},
-    {3, 4}, false, 0, [](RenderContext& c) { c.scale = 5.0f; }};
+    {3, 4}, false, 0, [](RenderContext& c) { c.settings.scale = 5.0f; }};
 const Areas kStarAreas = {
     {{1, 1, 0.3f, 0.35f}, {1, 5000, 0.3f, 0.35f}, {5000, 1, 0.3f, 0.35f}, {40, 30, 0.3f, 0.35f}},
-    {3, 4}, true, 17, [](RenderContext& c) { c.phase = 1.0f; }};
+    {3, 4}, true, 17, [](RenderContext& c) { c.settings.phase = 1.0f; }};
 const Areas kStripeAreas = {
     {{1, 1, 0.5f, 0.5f}, {1, 5000, 0.0f, 1200.0f}, {5000, 1, 3000.0f, 0.0f}, {1, 1, -1e6f, 1e6f},
      {5000, 1, -kHuge, kInf}, {64, 48, 20.0f, 15.0f}},
-    {3, 4}, false, 0, [](RenderContext& c) { c.scale = 5.0f, c.brightness = 5.0f; }};
+    {3, 4}, false, 0, [](RenderContext& c) { c.settings.scale = 5.0f, c.settings.brightness = 5.0f; }};
 
 // Each extreme twice: with anamorphic (and, given `withOption`, the option)
 // off and on.
@@ -305,26 +305,29 @@ std::vector<ExtremeVariants> extremeVariants() {
             {"largest editor values", [](FlareElement& e, RenderContext& c) {
                  e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.softness = 50.0f, e.angle = 90.0f;
                  e.count = 100, e.sides = 16, e.seed1 = e.seed2 = e.seed3 = 2000;
-                 c.brightness = c.colorR = c.colorG = c.colorB = 5.0f, c.scale = 5.0f;
+                 c.settings.brightness = c.settings.colorR = c.settings.colorG = c.settings.colorB = 5.0f,
+                 c.settings.scale = 5.0f;
              }},
             {"smallest editor values", [](FlareElement& e, RenderContext& c) {
                  e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f, e.softness = 0.1f, e.angle = -90.0f;
                  e.count = 1, e.sides = 3, e.seed1 = e.seed2 = e.seed3 = 0;
-                 c.brightness = c.colorR = c.colorG = c.colorB = 0.001f, c.scale = 0.1f;
+                 c.settings.brightness = c.settings.colorR = c.settings.colorG = c.settings.colorB = 0.001f,
+                 c.settings.scale = 0.1f;
              }},
             {"flare centre far outside", [](FlareElement& e, RenderContext& c) {
-                 e.position = 2.5f, c.centerX = -1e6f, c.centerY = 3e5f, e.anamorphic = 1;
+                 e.position = 2.5f, c.settings.centerX = -1e6f, c.settings.centerY = 3e5f, e.anamorphic = 1;
              }},
             {"largest floats", [](FlareElement& e, RenderContext& c) {
                  e.position = e.brightness = e.scale = e.softness = e.angle = kHuge;
-                 c.centerX = c.centerY = c.scale = c.brightness = c.colorR = kHuge;
+                 c.settings.centerX = c.settings.centerY = c.settings.scale = c.settings.brightness =
+                     c.settings.colorR = kHuge;
              }},
             {"most negative floats", [](FlareElement& e, RenderContext& c) {
                  e.position = e.brightness = e.scale = e.softness = e.angle = -kHuge;
-                 c.centerX = c.centerY = c.scale = -kHuge;
+                 c.settings.centerX = c.settings.centerY = c.settings.scale = -kHuge;
              }},
             {"infinities and NaN", [](FlareElement& e, RenderContext& c) {
-                 e.position = kInf, e.scale = kNaN, e.angle = -kInf, e.softness = kInf, c.centerY = kNaN;
+                 e.position = kInf, e.scale = kNaN, e.angle = -kInf, e.softness = kInf, c.settings.centerY = kNaN;
              }},
             {"16-bit extremes of the seeds and sides", [](FlareElement& e, RenderContext&) {
                  e.seed1 = kMost, e.seed2 = kLeast, e.seed3 = kMost, e.sides = kLeast;
@@ -341,25 +344,28 @@ std::vector<ExtremeVariants> extremeVariants() {
             {"largest editor values", [](FlareElement& e, RenderContext& c) {
                  e.position = 3.0f, e.brightness = 5.0f, e.scale = 5.0f, e.angle = 90.0f, e.count = 100;
                  e.seed1 = 2000;
-                 c.brightness = c.colorR = c.colorG = c.colorB = 5.0f, c.scale = 5.0f;
+                 c.settings.brightness = c.settings.colorR = c.settings.colorG = c.settings.colorB = 5.0f,
+                 c.settings.scale = 5.0f;
              }},
             {"smallest editor values", [](FlareElement& e, RenderContext& c) {
                  e.position = -3.0f, e.brightness = 0.01f, e.scale = 0.1f, e.angle = -90.0f, e.count = 1, e.seed1 = 0;
-                 c.brightness = c.colorR = c.colorG = c.colorB = 0.001f, c.scale = 0.1f;
+                 c.settings.brightness = c.settings.colorR = c.settings.colorG = c.settings.colorB = 0.001f,
+                 c.settings.scale = 0.1f;
              }},
             {"flare centre far outside", [](FlareElement& e, RenderContext& c) {
-                 e.position = 2.5f, c.centerX = -1e6f, c.centerY = 3e5f, e.anamorphic = 1;
+                 e.position = 2.5f, c.settings.centerX = -1e6f, c.settings.centerY = 3e5f, e.anamorphic = 1;
              }},
             {"largest floats", [](FlareElement& e, RenderContext& c) {
                  e.position = e.brightness = e.scale = e.angle = kHuge;
-                 c.centerX = c.centerY = c.scale = c.brightness = c.colorR = kHuge;
+                 c.settings.centerX = c.settings.centerY = c.settings.scale = c.settings.brightness =
+                     c.settings.colorR = kHuge;
              }},
             {"most negative floats", [](FlareElement& e, RenderContext& c) {
                  e.position = e.brightness = e.scale = e.angle = -kHuge;
-                 c.centerX = c.centerY = c.scale = -kHuge;
+                 c.settings.centerX = c.settings.centerY = c.settings.scale = -kHuge;
              }},
             {"infinities and NaN", [](FlareElement& e, RenderContext& c) {
-                 e.position = kInf, e.scale = kNaN, e.angle = -kInf, c.phase = kNaN, c.centerY = kNaN;
+                 e.position = kInf, e.scale = kNaN, e.angle = -kInf, c.settings.phase = kNaN, c.settings.centerY = kNaN;
              }},
             {"largest 16-bit seed", [](FlareElement& e, RenderContext&) { e.seed1 = kMost; }},
             {"most negative 16-bit count and seed", [](FlareElement& e, RenderContext&) {
@@ -367,7 +373,7 @@ std::vector<ExtremeVariants> extremeVariants() {
              }},
             {"largest 16-bit count", [](FlareElement& e, RenderContext&) { e.count = kMost; }, 1},
             {"editor preview phase, huge scale", [](FlareElement& e, RenderContext& c) {
-                 e.scale = 1e30f, c.phase = 1.0f;
+                 e.scale = 1e30f, c.settings.phase = 1.0f;
              }},
         },
     };
@@ -424,27 +430,30 @@ std::vector<ExtremeVariants> extremeVariants() {
     all.push_back({{kGlowBall}, &kGlowAreas, {
         {"defaults", [](FlareElement&, RenderContext&) {}},
         {"editor maximum, ring", [](FlareElement& e, RenderContext& c) {
-             e.scale = 5.0f, c.scale = 5.0f, c.brightness = c.colorR = c.colorG = c.colorB = 5.0f;
+             e.scale = 5.0f, c.settings.scale = 5.0f;
+             c.settings.brightness = c.settings.colorR = c.settings.colorG = c.settings.colorB = 5.0f;
              e.option = 1, e.angle = 90.0f, e.softness = 50.0f, e.brightness = 5.0f, e.anamorphic = 1;
          }},
         {"farthest position, ring", [](FlareElement& e, RenderContext&) { e.position = 3.0f, e.option = 1; }},
         {"nearest position, largest", [](FlareElement& e, RenderContext&) {
              e.position = -3.0f, e.scale = 5.0f, e.anamorphic = 1;
          }},
-        {"flare centre far outside", [](FlareElement&, RenderContext& c) { c.centerX = -1e9f, c.centerY = 1e9f; }},
+        {"flare centre far outside", [](FlareElement&, RenderContext& c) {
+             c.settings.centerX = -1e9f, c.settings.centerY = 1e9f;
+         }},
         {"far centre, largest position", [](FlareElement& e, RenderContext& c) {
-             c.centerX = 3e4f, c.centerY = -3e4f, e.position = kHuge;
+             c.settings.centerX = 3e4f, c.settings.centerY = -3e4f, e.position = kHuge;
          }},
         {"largest floats", [](FlareElement& e, RenderContext& c) {
              e.scale = kHuge, e.brightness = kHuge, e.angle = kHuge, e.softness = kHuge, e.option = 1;
-             c.brightness = c.colorR = kHuge;
+             c.settings.brightness = c.settings.colorR = kHuge;
          }},
         {"most negative floats", [](FlareElement& e, RenderContext&) {
              e.scale = -kHuge, e.softness = -kHuge, e.angle = -kHuge, e.option = 1;
          }},
         {"not a number", [](FlareElement& e, RenderContext& c) {
              e.scale = kNaN, e.angle = kNaN, e.softness = kNaN, e.brightness = kNaN, e.option = 1;
-             c.brightness = c.colorG = kNaN;
+             c.settings.brightness = c.settings.colorG = kNaN;
          }},
         {"infinite", [](FlareElement& e, RenderContext&) { e.position = kInf, e.scale = kInf, e.anamorphic = 1; }},
         {"smallest gamma", [](FlareElement& e, RenderContext&) { e.seed3 = -32768; }},
@@ -501,13 +510,16 @@ std::vector<ExtremeVariants> extremeVariants() {
     all.push_back({{kStarFilter, kSparkle}, &kStarAreas, {
         {"defaults", [](FlareElement&, RenderContext&) {}},
         {"editor maximum", [](FlareElement& e, RenderContext& c) {
-             e.scale = 5.0f, c.scale = 5.0f, c.brightness = 5.0f, e.brightness = 5.0f, e.count = 100, e.sides = 16;
+             e.scale = 5.0f, c.settings.scale = 5.0f, c.settings.brightness = 5.0f;
+             e.brightness = 5.0f, e.count = 100, e.sides = 16;
          }},
         {"farthest position", [](FlareElement& e, RenderContext&) { e.position = 3.0f; }},
         {"nearest position, largest", [](FlareElement& e, RenderContext&) { e.position = -3.0f, e.scale = 5.0f; }},
-        {"flare centre far outside", [](FlareElement&, RenderContext& c) { c.centerX = -1e9f, c.centerY = 1e9f; }},
+        {"flare centre far outside", [](FlareElement&, RenderContext& c) {
+             c.settings.centerX = -1e9f, c.settings.centerY = 1e9f;
+         }},
         {"far centre, largest position", [](FlareElement& e, RenderContext& c) {
-             c.centerX = 3e4f, c.centerY = -3e4f, e.position = kHuge;
+             c.settings.centerX = 3e4f, c.settings.centerY = -3e4f, e.position = kHuge;
          }},
         {"largest scale and brightness", [](FlareElement& e, RenderContext&) { e.scale = kHuge, e.brightness = kHuge; }},
         {"not a number", [](FlareElement& e, RenderContext&) { e.scale = kNaN, e.angle = kNaN, e.softness = kNaN; }},
@@ -550,8 +562,8 @@ testing::AssertionResult staysInsideItsTile(int16_t type, const Areas& areas, co
             if (x.fourPlanesOnly && planes != 4) continue;
             RenderArea area(a.width, a.height, planes, areas.background);
             RenderContext& c = area.context();
-            c.centerX = areas.centerAsFraction ? a.width * a.centerX : a.centerX;
-            c.centerY = areas.centerAsFraction ? a.height * a.centerY : a.centerY;
+            c.settings.centerX = areas.centerAsFraction ? a.width * a.centerX : a.centerX;
+            c.settings.centerY = areas.centerAsFraction ? a.height * a.centerY : a.centerY;
             areas.prepare(c);
             FlareElement e = defaultElement(type);
             x.change(e, c);

@@ -26,8 +26,8 @@ FlareElement fadedRing(float position, float scale) {
 
 std::vector<uint8_t> profileOf(const RenderContext& c) {
     std::vector<uint8_t> all;
-    for (const uint8_t* array : {c.profileR, c.profileG, c.profileB}) {
-        all.insert(all.end(), array, array + c.scratchLength);
+    for (const uint8_t* array : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB}) {
+        all.insert(all.end(), array, array + c.scratch.scratchLength);
     }
     return all;
 }
@@ -71,8 +71,8 @@ TEST(FadedRingRenderer, ProfileIsThreeRingsFadedByTheDistanceToTheCentre) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         RenderArea area(k.width, k.height, 3);
-        area.context().centerX = k.centerX;
-        area.context().centerY = k.height * 0.5f;
+        area.context().settings.centerX = k.centerX;
+        area.context().settings.centerY = k.height * 0.5f;
         renderFadedRing(fadedRing(1.0f, 1.0f), area.context());
 
         RenderArea expected(k.width, k.height, 3);
@@ -89,9 +89,9 @@ TEST(FadedRingRenderer, AtTheCentreARoundRingOfTheFlareColour) {
         SCOPED_TRACE(planes);
         RenderArea area(120, 90, planes);
         RenderContext& c = area.context();
-        c.centerX = 60.0f;
-        c.centerY = 45.0f;
-        c.colorG = c.colorB = 0.0f;  // a pure red flare colour
+        c.settings.centerX = 60.0f;
+        c.settings.centerY = 45.0f;
+        c.settings.colorG = c.settings.colorB = 0.0f;  // a pure red flare colour
         renderFadedRing(fadedRing(0.0f, 1.0f), c);
         // The red rim peaks 4 entries inside the 30-pixel radius: 29 pixels
         // out in every direction; the middle stays dark.
@@ -111,8 +111,8 @@ TEST(FadedRingRenderer, AtTheCentreARoundRingOfTheFlareColour) {
 TEST(FadedRingRenderer, ScaleZeroDrawsTheSmallestRing) {
     // Radius 0 is raised to 4 pixels and rim widths to 4 entries.
     RenderArea area(120, 90, 3);
-    area.context().centerX = 40.0f;
-    area.context().centerY = 30.0f;
+    area.context().settings.centerX = 40.0f;
+    area.context().settings.centerY = 30.0f;
     renderFadedRing(fadedRing(1.0f, 0.0f), area.context());
     int lit = 0;
     const std::vector<uint8_t>& rgb = area.rgb();
@@ -125,6 +125,7 @@ TEST(FadedRingRenderer, ScaleZeroDrawsTheSmallestRing) {
         }
     }
     EXPECT_GT(lit, 10);
-    for (int k = 16; k < area.context().scratchLength; ++k) ASSERT_EQ(area.context().profileR[k], 0) << k;
+    for (int k = 16; k < area.context().scratch.scratchLength; ++k)
+        ASSERT_EQ(area.context().scratch.profileR[k], 0) << k;
 }
 

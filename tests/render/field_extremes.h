@@ -85,11 +85,11 @@ inline testing::AssertionResult staysInsideItsTile(int16_t type) {
                     test_support::RenderArea area(a.width, a.height, planes);
                     if (a.middleTile) area.setTile(13, 9, 41, 30);
                     RenderContext& context = area.context();
-                    context.centerX = a.centerX;
-                    context.centerY = a.centerY;
-                    context.scale = 5.0f;
-                    context.brightness = 5.0f;
-                    context.colorR = context.colorG = context.colorB = 5.0f;
+                    context.settings.centerX = a.centerX;
+                    context.settings.centerY = a.centerY;
+                    context.settings.scale = 5.0f;
+                    context.settings.brightness = 5.0f;
+                    context.settings.colorR = context.settings.colorG = context.settings.colorB = 5.0f;
                     renderElement(element, context);
                     if (!area.guardsIntact()) {
                         return testing::AssertionFailure()

@@ -40,11 +40,11 @@ struct Scene {
 std::vector<uint8_t> render(const FlareElement& element, const Scene& scene = Scene()) {
     RenderArea area(scene.width, scene.height, 3);
     RenderContext& context = area.context();
-    context.centerX = scene.centerX;
-    context.centerY = scene.centerY;
-    context.brightness = scene.brightness;
-    context.colorR = context.colorG = context.colorB = scene.brightness;
-    context.scale = scene.scale;
+    context.settings.centerX = scene.centerX;
+    context.settings.centerY = scene.centerY;
+    context.settings.brightness = scene.brightness;
+    context.settings.colorR = context.settings.colorG = context.settings.colorB = scene.brightness;
+    context.settings.scale = scene.scale;
     renderGlowBall(element, context);
     EXPECT_TRUE(area.guardsIntact());
     return area.rgb();

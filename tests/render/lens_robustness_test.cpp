@@ -99,8 +99,8 @@ TEST(LensRobustness, SkippedElementsAndUnknownTypesDrawNothing) {
         RenderArea area(120, 90, planes);
         area.fillPattern();
         const std::vector<uint8_t> before = area.rgb();
-        area.context().centerX = 30;
-        area.context().centerY = 25;
+        area.context().settings.centerX = 30;
+        area.context().settings.centerY = 25;
         renderLens(lens, area.context());
         EXPECT_EQ(area.rgb(), before) << planes << " planes";
         EXPECT_TRUE(area.guardsIntact());
@@ -139,10 +139,10 @@ TEST(LensRobustness, EveryTypeStaysInsideItsTileAtTheExtremes) {
                                                     << a.width << " x " << a.height << ", centre " << a.centerX << ","
                                                     << a.centerY << ", " << planes << " planes");
                     RenderArea area(a.width, a.height, planes);
-                    area.context().centerX = a.centerX;
-                    area.context().centerY = a.centerY;
-                    area.context().scale = a.globalScale;
-                    area.context().brightness = 5.0f;
+                    area.context().settings.centerX = a.centerX;
+                    area.context().settings.centerY = a.centerY;
+                    area.context().settings.scale = a.globalScale;
+                    area.context().settings.brightness = 5.0f;
                     renderElement(element, area.context());
                     ASSERT_TRUE(area.guardsIntact());
                 }
@@ -157,8 +157,8 @@ TEST(LensRobustness, WholeLensIsTheSameInOnePieceAndInTiles) {
         EXPECT_TRUE(test_support::sameWholeAndTiled(
             257, 190, planes, 64, 50,
             [&lens](RenderContext& c) {
-                c.centerX = 70.0f;
-                c.centerY = 60.0f;
+                c.settings.centerX = 70.0f;
+                c.settings.centerY = 60.0f;
                 renderLens(lens, c);
             },
             false))

@@ -27,9 +27,9 @@ FlareElement defaults(int16_t type) {
 std::vector<uint8_t> render(const FlareElement& element, int16_t width, int16_t height, float centerX,
                             float centerY, float phase = 0.0f) {
     RenderArea area(width, height, 3);
-    area.context().centerX = centerX;
-    area.context().centerY = centerY;
-    area.context().phase = phase;
+    area.context().settings.centerX = centerX;
+    area.context().settings.centerY = centerY;
+    area.context().settings.phase = phase;
     renderElement(element, area.context());
     EXPECT_TRUE(area.guardsIntact());
     return area.rgb();
@@ -100,9 +100,9 @@ TEST(SinglePoly, FarElementOfAWideImageKeepsItsEdgeFade) {
     e.option = 0;
     const auto draw = [&e] {
         RenderArea area(32000, 2, 3);
-        area.context().centerX = 0.0f;
-        area.context().centerY = 1.0f;
-        area.context().scale = 2.0f;
+        area.context().settings.centerX = 0.0f;
+        area.context().settings.centerY = 1.0f;
+        area.context().settings.scale = 2.0f;
         renderElement(e, area.context());
         EXPECT_TRUE(area.guardsIntact());
         return area.rgb();
@@ -164,8 +164,8 @@ TEST(PolySpread, FlareAtTheImageCentrePutsEveryPolygonThereAtQuarterWeight) {
     one.count = 1;
     one.scale = 2.0f;
     RenderArea area(160, 120, 3);
-    area.context().centerX = 80.0f;
-    area.context().centerY = 60.0f;
+    area.context().settings.centerX = 80.0f;
+    area.context().settings.centerY = 60.0f;
     renderElement(one, area.context());
     const int s1 = one.seed1, s2 = one.seed2, s3 = one.seed3;
     const double dim = 1.0 - absNoise((s1 + 920) % 8 + s2);
@@ -206,8 +206,8 @@ TEST(PolySpikeBall, OutlineWindsRoundTheCentreAsOftenAsItsTurns) {
         FlareElement e = defaults(kPolySpikeBall);
         e.count = count;
         RenderArea area(160, 120, 3);
-        area.context().centerX = 70.0f;
-        area.context().centerY = 50.0f;
+        area.context().settings.centerX = 70.0f;
+        area.context().settings.centerY = 50.0f;
         const SpikeOutline outline = spikeOutline(e, area.context());
         double turning = 0.0;
         double previous = 0.0;
@@ -240,9 +240,9 @@ TEST(PolySpikeBall, EditorPreviewPhaseChangesTheOutline) {
     int moved = 0;
     for (int i = 0; i < outline.points; ++i) {
         float x0, y0, x1, y1;
-        area.context().phase = 0.0f;
+        area.context().settings.phase = 0.0f;
         spikePoint(outline, e, area.context(), i, x0, y0);
-        area.context().phase = 1.0f;
+        area.context().settings.phase = 1.0f;
         spikePoint(outline, e, area.context(), i, x1, y1);
         if (x0 != x1 || y0 != y1) ++moved;
     }
@@ -254,8 +254,8 @@ TEST(PolySpikeBall, CentreColourFadesToBlackAtTheTips) {
     e.brightness = 2.0f;  // centre colour 255 x 2 x 0.2 = 102
     e.color1[1] = 0;
     RenderArea area(160, 120, 3);
-    area.context().centerX = 80.0f;
-    area.context().centerY = 60.0f;
+    area.context().settings.centerX = 80.0f;
+    area.context().settings.centerY = 60.0f;
     renderElement(e, area.context());
     EXPECT_GT(area.at(81, 60, 0), 90);
     EXPECT_EQ(area.at(81, 60, 1), 0);
@@ -270,8 +270,8 @@ TEST(PolySpikeBall, OutlinePointsAreMadeFromTheUnroundedCentre) {
     e.scale = 4.35f;
     e.position = -1.32f;
     RenderArea area(700, 620, 3);
-    area.context().centerX = 171.3f;
-    area.context().centerY = 153.7f;
+    area.context().settings.centerX = 171.3f;
+    area.context().settings.centerY = 153.7f;
     const double px = 350.0 + (double(171.3f) - 350.0) * double(-1.32f);
     const double py = 310.0 + (double(153.7f) - 310.0) * double(-1.32f);
     const SpikeOutline outline = spikeOutline(e, area.context());

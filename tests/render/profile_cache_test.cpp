@@ -70,19 +70,19 @@ TEST(ProfileCache, KeptProfilesGiveTheBytesOfProfilesBuiltEveryTime) {
                 // kept across them; before each tile the arrays are filled
                 // with light, as another element could leave them, so an
                 // entry a stamp reads but the cache does not restore shows.
-                const bool whole =
-                    c.tileLeft == 0 && c.tileTop == 0 && c.tileRight == c.width && c.tileBottom == c.height;
-                c.profileCache = whole ? nullptr : &cache;
+                const bool whole = c.target.tileLeft == 0 && c.target.tileTop == 0 &&
+                                   c.target.tileRight == c.settings.width && c.target.tileBottom == c.settings.height;
+                c.memos.profileCache = whole ? nullptr : &cache;
                 if (!whole) {
-                    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) {
-                        std::memset(a, 0xA5, static_cast<size_t>(c.scratchLength));
+                    for (uint8_t* a : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB}) {
+                        std::memset(a, 0xA5, static_cast<size_t>(c.scratch.scratchLength));
                     }
                     forgetProfile(c);
                 }
-                c.centerX = 90.0f;
-                c.centerY = 70.0f;
+                c.settings.centerX = 90.0f;
+                c.settings.centerY = 70.0f;
                 for (const FlareElement& e : lens) renderElement(e, c);
-                c.profileCache = nullptr;
+                c.memos.profileCache = nullptr;
             };
             EXPECT_TRUE(test_support::sameWholeAndTiled(300, 200, planes, 37, 23, draw))
                 << k.name << ", " << planes << " planes";
@@ -101,11 +101,11 @@ TEST(ProfileCache, RecallsOnlyTheSameElementPartAndSettings) {
     RenderContext& c = area.context();
     ProfileCache cache = {};
     ASSERT_TRUE(attachProfileCache(cache, kProfileCacheBudget));
-    c.profileCache = &cache;
+    c.memos.profileCache = &cache;
     const FlareElement glow = element(kGlowBall);
     float extent = 0.0f;
     EXPECT_FALSE(recallProfile(glow, c, 0, extent));
-    c.profileR[0] = 7;
+    c.scratch.profileR[0] = 7;
     rememberProfile(glow, c, 0, 12.5f, 10);
     EXPECT_TRUE(recallProfile(glow, c, 0, extent));
     EXPECT_EQ(extent, 12.5f);
@@ -119,16 +119,16 @@ TEST(ProfileCache, RecallsOnlyTheSameElementPartAndSettings) {
         {"element scale", [](FlareElement& e, RenderContext&) { e.scale += 0.01f; }},
         {"element seed", [](FlareElement& e, RenderContext&) { e.seed3 += 1; }},
         {"element name", [](FlareElement& e, RenderContext&) { e.name[5] ^= 1; }},
-        {"brightness", [](FlareElement&, RenderContext& k) { k.brightness = 2.0f; }},
-        {"red", [](FlareElement&, RenderContext& k) { k.colorR = 0.5f; }},
-        {"tint", [](FlareElement&, RenderContext& k) { k.tintB = 0.5f; }},
-        {"centre", [](FlareElement&, RenderContext& k) { k.centerY += 1.0f; }},
-        {"scale", [](FlareElement&, RenderContext& k) { k.scale = 1.5f; }},
-        {"phase", [](FlareElement&, RenderContext& k) { k.phase = 1.0f; }},
-        {"width", [](FlareElement&, RenderContext& k) { k.width -= 1; }},
-        {"height", [](FlareElement&, RenderContext& k) { k.height -= 1; }},
-        {"table", [](FlareElement&, RenderContext& k) { k.table += 1; }},
-        {"scratch length", [](FlareElement&, RenderContext& k) { k.scratchLength -= 1; }},
+        {"brightness", [](FlareElement&, RenderContext& k) { k.settings.brightness = 2.0f; }},
+        {"red", [](FlareElement&, RenderContext& k) { k.settings.colorR = 0.5f; }},
+        {"tint", [](FlareElement&, RenderContext& k) { k.settings.tintB = 0.5f; }},
+        {"centre", [](FlareElement&, RenderContext& k) { k.settings.centerY += 1.0f; }},
+        {"scale", [](FlareElement&, RenderContext& k) { k.settings.scale = 1.5f; }},
+        {"phase", [](FlareElement&, RenderContext& k) { k.settings.phase = 1.0f; }},
+        {"width", [](FlareElement&, RenderContext& k) { k.settings.width -= 1; }},
+        {"height", [](FlareElement&, RenderContext& k) { k.settings.height -= 1; }},
+        {"table", [](FlareElement&, RenderContext& k) { k.target.table += 1; }},
+        {"scratch length", [](FlareElement&, RenderContext& k) { k.scratch.scratchLength -= 1; }},
     };
     for (const auto& change : changes) {
         FlareElement e = glow;
@@ -140,23 +140,23 @@ TEST(ProfileCache, RecallsOnlyTheSameElementPartAndSettings) {
     EXPECT_TRUE(recallProfile(glow, c, 0, extent));
 
     // Across other profiles: the kept entries come back, lit and cleared.
-    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::memset(a, 0, 10);
-    c.profileR[3] = 200;
-    c.profileB[9] = 5;
+    for (uint8_t* a : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB}) std::memset(a, 0, 10);
+    c.scratch.profileR[3] = 200;
+    c.scratch.profileB[9] = 5;
     rememberProfile(glow, c, 1, 3.0f, 10);
     FlareElement disc = element(kDisc);
     forgetProfile(c);
-    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::memset(a, 0x33, 40);
+    for (uint8_t* a : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB}) std::memset(a, 0x33, 40);
     rememberProfile(disc, c, 0, 1.0f, 40);
     EXPECT_TRUE(recallProfile(glow, c, 1, extent));
     EXPECT_EQ(extent, 3.0f);
-    EXPECT_EQ(c.profileR[3], 200);
-    EXPECT_EQ(c.profileB[9], 5);
-    EXPECT_EQ(c.profileG[9], 0);
-    EXPECT_EQ(c.profileR[9], 0);
-    EXPECT_EQ(c.profileR[10], 0x33) << "entries past the reach are not touched";
+    EXPECT_EQ(c.scratch.profileR[3], 200);
+    EXPECT_EQ(c.scratch.profileB[9], 5);
+    EXPECT_EQ(c.scratch.profileG[9], 0);
+    EXPECT_EQ(c.scratch.profileR[9], 0);
+    EXPECT_EQ(c.scratch.profileR[10], 0x33) << "entries past the reach are not touched";
     EXPECT_TRUE(recallProfile(disc, c, 0, extent));
-    EXPECT_EQ(c.profileG[39], 0x33);
+    EXPECT_EQ(c.scratch.profileG[39], 0x33);
 
     // Forgotten in place: a copy is still there; without copies, nothing.
     forgetProfile(c);
@@ -167,7 +167,7 @@ TEST(ProfileCache, RecallsOnlyTheSameElementPartAndSettings) {
     EXPECT_TRUE(recallProfile(disc, c, 0, extent)) << "in place";
     forgetProfile(c);
     EXPECT_FALSE(recallProfile(disc, c, 0, extent));
-    c.profileCache = nullptr;
+    c.memos.profileCache = nullptr;
 }
 
 TEST(ProfileCache, AProfileBeyondTheBudgetIsNotKept) {
@@ -176,12 +176,13 @@ TEST(ProfileCache, AProfileBeyondTheBudgetIsNotKept) {
     ProfileCache cache = {};
     ASSERT_TRUE(attachProfileCache(cache, kProfileCacheBudget));
     ASSERT_TRUE(attachProfileCache(cache, cache.store->bytes + 200 * 1024));  // beside its own table
-    c.profileCache = &cache;
-    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::memset(a, 1, static_cast<size_t>(c.scratchLength));
+    c.memos.profileCache = &cache;
+    for (uint8_t* a : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB})
+        std::memset(a, 1, static_cast<size_t>(c.scratch.scratchLength));
     const FlareElement glow = element(kGlowBall);
     float extent = 0.0f;
     // Three copies of the whole arrays fit; the fourth does not.
-    for (int16_t part = 0; part < 4; ++part) rememberProfile(glow, c, part, 1.0f, c.scratchLength + 50);
+    for (int16_t part = 0; part < 4; ++part) rememberProfile(glow, c, part, 1.0f, c.scratch.scratchLength + 50);
     EXPECT_EQ(cache.store->kept, 3);
     EXPECT_LE(cache.store->bytes, cache.store->budget);
     forgetProfile(c);
@@ -191,11 +192,11 @@ TEST(ProfileCache, AProfileBeyondTheBudgetIsNotKept) {
     // Attaching fails for a budget below the cache's own table: in place only.
     ProfileCache tiny = {};
     EXPECT_FALSE(attachProfileCache(tiny, 1024));
-    c.profileCache = &tiny;
+    c.memos.profileCache = &tiny;
     rememberProfile(glow, c, 0, 1.0f, 10);
     EXPECT_TRUE(recallProfile(glow, c, 0, extent));
     forgetProfile(c);
     EXPECT_FALSE(recallProfile(glow, c, 0, extent));
     releaseProfileCache(cache);
-    c.profileCache = nullptr;
+    c.memos.profileCache = nullptr;
 }

@@ -18,16 +18,18 @@ class ProfileTest : public testing::Test {
 protected:
     RenderArea area{20, 4, 3};
     RenderContext& context = area.context();
-    int32_t length() const { return context.scratchLength; }
+    int32_t length() const { return context.scratch.scratchLength; }
 
     // Sets every entry of the three arrays, including the spare tail.
     void fill(uint8_t value) {
         for (uint8_t* array : arrays()) std::memset(array, value, static_cast<size_t>(length() + 10));
     }
-    std::vector<uint8_t*> arrays() { return {context.profileR, context.profileG, context.profileB}; }
+    std::vector<uint8_t*> arrays() {
+        return {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB};
+    }
     std::vector<int> red(int from, int to) {
         std::vector<int> values;
-        for (int i = from; i < to; ++i) values.push_back(context.profileR[i]);
+        for (int i = from; i < to; ++i) values.push_back(context.scratch.profileR[i]);
         return values;
     }
     bool allEqual(uint8_t* array, int from, int to, uint8_t value) {
@@ -100,9 +102,9 @@ TEST_F(ProfileTest, FalloffHasAMinimumRadiusAndClearsTheRest) {
     falloffProfile(context, 0.5f, 255, 400, 0, kProfileReplace);
     // Radius 2: N = 8 entries of A * (1 - (i + 1) / 8)^2.
     EXPECT_EQ(red(0, 9), (std::vector<int>{195, 143, 99, 63, 35, 15, 3, 0, 0}));
-    EXPECT_EQ(context.profileG[0], 255);  // 400 * 0.766 clamps
-    EXPECT_EQ(context.profileG[3], 100);
-    EXPECT_TRUE(allEqual(context.profileB, 0, length(), 0));
+    EXPECT_EQ(context.scratch.profileG[0], 255);  // 400 * 0.766 clamps
+    EXPECT_EQ(context.scratch.profileG[3], 100);
+    EXPECT_TRUE(allEqual(context.scratch.profileB, 0, length(), 0));
     for (uint8_t* array : arrays()) {
         EXPECT_TRUE(allEqual(array, 8, length(), 0));
         EXPECT_TRUE(allEqual(array, length(), length() + 10, 99));
@@ -113,13 +115,13 @@ TEST_F(ProfileTest, FalloffScreensInFloatingPointTheOthersThroughTheTable) {
     // Light 100 over 100: 160 in the falloff's float form, 161 from the table.
     fill(100);
     falloffProfile(context, 2.0f, 400, 400, 400, kProfileScreen);  // entry 3 gets 400 / 4
-    EXPECT_EQ(context.profileR[3], 160);
-    EXPECT_EQ(context.profileR[8], 100);  // beyond the shape: untouched
+    EXPECT_EQ(context.scratch.profileR[3], 160);
+    EXPECT_EQ(context.scratch.profileR[8], 100);  // beyond the shape: untouched
 
     fill(100);
     hardDiscProfile(context, 4.0f, 101, 101, 101, kProfileScreen);  // flat part 101 * 255 / 256 = 100
-    EXPECT_EQ(context.profileR[0], 161);
-    EXPECT_EQ(context.profileR[16], 100);
+    EXPECT_EQ(context.scratch.profileR[0], 161);
+    EXPECT_EQ(context.scratch.profileR[16], 100);
 }
 
 TEST_F(ProfileTest, RingIsATriangleInsideItsRadius) {
@@ -127,17 +129,17 @@ TEST_F(ProfileTest, RingIsATriangleInsideItsRadius) {
     ringProfile(context, 1.0f, 256, 512, 0, kProfileReplace, 0);  // radius 4 and width 4
     // 16 entries, peak at 12, step 64.
     EXPECT_EQ(red(7, 17), (std::vector<int>{0, 0, 63, 127, 191, 255, 191, 127, 63, 0}));
-    EXPECT_TRUE(allEqual(context.profileR, 0, 8, 0));
-    EXPECT_EQ(context.profileG[12], 255);
-    EXPECT_EQ(context.profileG[10], 254);  // 512 * 127 / 256
-    EXPECT_TRUE(allEqual(context.profileR, 16, length(), 0));
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 0, 8, 0));
+    EXPECT_EQ(context.scratch.profileG[12], 255);
+    EXPECT_EQ(context.scratch.profileG[10], 254);  // 512 * 127 / 256
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 16, length(), 0));
 
     // A radius past the profile ends at scratchLength, which it never writes.
     fill(99);
     ringProfile(context, 1000.0f, 256, 256, 256, kProfileReplace, 10);
-    EXPECT_EQ(context.profileR[length() - 10], 255);
-    EXPECT_EQ(context.profileR[length() - 1], 24);  // 255 - 9 * float(25.6)
-    EXPECT_EQ(context.profileR[length()], 99);
+    EXPECT_EQ(context.scratch.profileR[length() - 10], 255);
+    EXPECT_EQ(context.scratch.profileR[length() - 1], 24);  // 255 - 9 * float(25.6)
+    EXPECT_EQ(context.scratch.profileR[length()], 99);
 }
 
 TEST_F(ProfileTest, SoftDiscIsFlatUpToItsEdge) {
@@ -148,8 +150,8 @@ TEST_F(ProfileTest, SoftDiscIsFlatUpToItsEdge) {
     // Screen mode combines through the table and leaves the rest alone.
     fill(100);
     softDiscProfile(context, 1.0f, 101, 101, 101, kProfileScreen, 4);
-    EXPECT_EQ(context.profileR[0], 161);
-    EXPECT_TRUE(allEqual(context.profileR, 8, length() + 10, 100));
+    EXPECT_EQ(context.scratch.profileR[0], 161);
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 8, length() + 10, 100));
 }
 
 TEST_F(ProfileTest, HardDiscEndsInEightSteps) {
@@ -157,20 +159,20 @@ TEST_F(ProfileTest, HardDiscEndsInEightSteps) {
     hardDiscProfile(context, 0.0f, 256, 256, 256, kProfileReplace);  // radius 2
     EXPECT_EQ(red(0, 9), (std::vector<int>{255, 223, 191, 159, 127, 95, 63, 31, 0}));
     hardDiscProfile(context, 10.0f, 256, -5, 256, kProfileReplace);
-    EXPECT_TRUE(allEqual(context.profileR, 0, 33, 255));
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 0, 33, 255));
     EXPECT_EQ(red(32, 41), (std::vector<int>{255, 223, 191, 159, 127, 95, 63, 31, 0}));
-    EXPECT_TRUE(allEqual(context.profileG, 0, length(), 0));
+    EXPECT_TRUE(allEqual(context.scratch.profileG, 0, length(), 0));
 }
 
 TEST_F(ProfileTest, CausticRisesToItsRimAndKeepsTheHardEdge) {
     fill(99);
     causticProfile(context, 10.0f, 255, 0, -40);  // N = 32, hard disc to 40
-    EXPECT_EQ(context.profileR[0], 0);  // 255 / 32 / 32 is above 0, so it truncates to 0, not 1
-    EXPECT_EQ(context.profileR[15], 63);
-    EXPECT_EQ(context.profileR[31], 255);
+    EXPECT_EQ(context.scratch.profileR[0], 0);  // 255 / 32 / 32 is above 0, so it truncates to 0, not 1
+    EXPECT_EQ(context.scratch.profileR[15], 63);
+    EXPECT_EQ(context.scratch.profileR[31], 255);
     EXPECT_EQ(red(32, 41), (std::vector<int>{254, 222, 190, 158, 126, 94, 62, 30, 0}));
     // Channels without light keep 1 in the body, and the hard disc's 0 edge.
-    for (uint8_t* array : {context.profileG, context.profileB}) {
+    for (uint8_t* array : {context.scratch.profileG, context.scratch.profileB}) {
         EXPECT_TRUE(allEqual(array, 0, 32, 1));
         EXPECT_TRUE(allEqual(array, 32, length(), 0));
     }
@@ -182,11 +184,11 @@ TEST_F(ProfileTest, SegmentedDiscEdgesAndPlateau) {
     fill(99);
     segmentedDiscProfile(context, 0.0f, 2.0f, 1.0f, 0.0f, 200, 300, -1, kProfileReplace, 90, 90);
     EXPECT_EQ(red(0, 13), (std::vector<int>{200, 200, 200, 200, 200, 200, 200, 200, 200, 150, 100, 50, 0}));
-    EXPECT_EQ(context.profileG[0], 255);
-    EXPECT_EQ(context.profileG[9], 225);  // trunc(300 * 0.75)
-    EXPECT_TRUE(allEqual(context.profileB, 0, length(), 0));
-    EXPECT_TRUE(allEqual(context.profileR, 12, length(), 0));
-    EXPECT_EQ(context.profileR[length()], 99);
+    EXPECT_EQ(context.scratch.profileG[0], 255);
+    EXPECT_EQ(context.scratch.profileG[9], 225);  // trunc(300 * 0.75)
+    EXPECT_TRUE(allEqual(context.scratch.profileB, 0, length(), 0));
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 12, length(), 0));
+    EXPECT_EQ(context.scratch.profileR[length()], 99);
 
     // A 1-pixel hole forces a 4-entry rising edge.
     segmentedDiscProfile(context, 0.0f, 1.0f, 1.0f, 1.0f, 200, 200, 200, kProfileReplace, 90, 90);
@@ -194,21 +196,21 @@ TEST_F(ProfileTest, SegmentedDiscEdgesAndPlateau) {
 
     // A larger numerator bends the edges below the straight line.
     segmentedDiscProfile(context, 2.0f, 0.0f, 2.0f, 0.0f, 255, 255, 255, kProfileReplace, 195, 90);
-    EXPECT_EQ(context.profileR[4], 255 * powerCurve(2048, 195, 90) / 4096);
-    EXPECT_EQ(context.profileR[8], 255);
-    EXPECT_EQ(context.profileR[12], 255 * powerCurve(2048, 195, 90) / 4096);
+    EXPECT_EQ(context.scratch.profileR[4], 255 * powerCurve(2048, 195, 90) / 4096);
+    EXPECT_EQ(context.scratch.profileR[8], 255);
+    EXPECT_EQ(context.scratch.profileR[12], 255 * powerCurve(2048, 195, 90) / 4096);
 
     // Screen mode goes through the table and clears nothing.
     fill(100);
     segmentedDiscProfile(context, 0.0f, 1.0f, 1.0f, 0.0f, 100, 100, 100, kProfileScreen, 90, 90);
-    EXPECT_EQ(context.profileR[0], 161);
-    EXPECT_TRUE(allEqual(context.profileR, 8, length() + 10, 100));
+    EXPECT_EQ(context.scratch.profileR[0], 161);
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 8, length() + 10, 100));
 
     // A shape reaching past the profile stops at scratchLength.
     fill(99);
     segmentedDiscProfile(context, 0.0f, 1000.0f, 1000.0f, 0.0f, 255, 255, 255, kProfileReplace, 90, 90);
-    EXPECT_TRUE(allEqual(context.profileR, 0, length(), 255));
-    EXPECT_TRUE(allEqual(context.profileR, length(), length() + 10, 99));
+    EXPECT_TRUE(allEqual(context.scratch.profileR, 0, length(), 255));
+    EXPECT_TRUE(allEqual(context.scratch.profileR, length(), length() + 10, 99));
 }
 
 // Truncated mean of the window [p - radius, p + radius) inside the usable
@@ -231,7 +233,7 @@ std::vector<uint8_t> bruteForceBlur(const std::vector<uint8_t>& in, int radius, 
 
 TEST_F(ProfileTest, BlurAveragesItsWindow) {
     fill(0);
-    for (int i = 0; i < 8; ++i) context.profileR[i] = static_cast<uint8_t>(i * 10 + 5);
+    for (int i = 0; i < 8; ++i) context.scratch.profileR[i] = static_cast<uint8_t>(i * 10 + 5);
     const std::vector<int> before = red(0, 8);
     blurProfile(context, 0, 100.0f);
     EXPECT_EQ(red(0, 8), before);

@@ -27,25 +27,25 @@ TEST(ScreenTable, ScreenMixValues) {
 
 TEST(RenderContext, InitSizesTheScratchArraysByWidthOnly) {
     RenderContext c = {};
-    c.scale = 3.0f;
+    c.settings.scale = 3.0f;
     ASSERT_TRUE(initRenderContext(c, 400, 1000, nullptr));
-    EXPECT_EQ(c.profileG - c.profileR, 60000);
-    EXPECT_EQ(c.profileB - c.profileG, 60000);
-    EXPECT_EQ(c.profileTemp - c.profileB, 60000);
-    EXPECT_EQ(c.scratchLength, 59990);
-    EXPECT_EQ(c.width, 1000);
-    EXPECT_EQ(c.height, 400);
-    EXPECT_EQ(c.tileRight, 1000);
-    EXPECT_EQ(c.tileBottom, 400);
-    EXPECT_EQ(c.tileLeft, 0);
-    EXPECT_EQ(c.tileTop, 0);
-    EXPECT_EQ(c.scale, 1.0f);
-    EXPECT_EQ(c.planes, 4);
-    EXPECT_EQ(c.centerX, 100.0f);
-    EXPECT_EQ(c.phase, 0.0f);
-    c.profileTemp[59999] = 1;  // the last byte belongs to the allocation
+    EXPECT_EQ(c.scratch.profileG - c.scratch.profileR, 60000);
+    EXPECT_EQ(c.scratch.profileB - c.scratch.profileG, 60000);
+    EXPECT_EQ(c.scratch.profileTemp - c.scratch.profileB, 60000);
+    EXPECT_EQ(c.scratch.scratchLength, 59990);
+    EXPECT_EQ(c.settings.width, 1000);
+    EXPECT_EQ(c.settings.height, 400);
+    EXPECT_EQ(c.target.tileRight, 1000);
+    EXPECT_EQ(c.target.tileBottom, 400);
+    EXPECT_EQ(c.target.tileLeft, 0);
+    EXPECT_EQ(c.target.tileTop, 0);
+    EXPECT_EQ(c.settings.scale, 1.0f);
+    EXPECT_EQ(c.target.planes, 4);
+    EXPECT_EQ(c.settings.centerX, 100.0f);
+    EXPECT_EQ(c.settings.phase, 0.0f);
+    c.scratch.profileTemp[59999] = 1;  // the last byte belongs to the allocation
     releaseRenderContext(c);
-    EXPECT_EQ(c.profileR, nullptr);
+    EXPECT_EQ(c.scratch.profileR, nullptr);
 }
 
 struct FlareSettingsCase {
@@ -77,17 +77,17 @@ TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightnes
         std::memcpy(&before, &p, sizeof p);
         applyFlareSettings(c, p);
         SCOPED_TRACE(testing::Message() << k.r << "," << k.g << "," << k.b);
-        EXPECT_EQ(c.tintR, k.tintR);
-        EXPECT_EQ(c.tintG, k.tintG);
-        EXPECT_EQ(c.tintB, k.tintB);
-        EXPECT_EQ(c.brightness, 1.0f);
-        EXPECT_EQ(c.colorR, c.tintR);  // brightness 100 % leaves the tints
-        EXPECT_EQ(c.colorG, c.tintG);
-        EXPECT_EQ(c.colorB, c.tintB);
+        EXPECT_EQ(c.settings.tintR, k.tintR);
+        EXPECT_EQ(c.settings.tintG, k.tintG);
+        EXPECT_EQ(c.settings.tintB, k.tintB);
+        EXPECT_EQ(c.settings.brightness, 1.0f);
+        EXPECT_EQ(c.settings.colorR, c.settings.tintR);  // brightness 100 % leaves the tints
+        EXPECT_EQ(c.settings.colorG, c.settings.tintG);
+        EXPECT_EQ(c.settings.colorB, c.settings.tintB);
         EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0) << "the block is only read";
-        EXPECT_EQ(c.centerX, 200.0f);
-        EXPECT_EQ(c.centerY, 75.0f);
-        EXPECT_EQ(c.scale, 2.5f);
+        EXPECT_EQ(c.settings.centerX, 200.0f);
+        EXPECT_EQ(c.settings.centerY, 75.0f);
+        EXPECT_EQ(c.settings.scale, 2.5f);
         releaseRenderContext(c);
     }
 }
@@ -102,9 +102,9 @@ TEST(RenderContext, HalfBrightnessScalesTheColours) {
     p.flareGreen = 51;
     p.flareBlue = 0;
     applyFlareSettings(c, p);
-    EXPECT_EQ(c.brightness, 50.0f * 0.01f);
-    EXPECT_EQ(c.colorR, c.brightness);
-    EXPECT_EQ(c.colorG, static_cast<float>(static_cast<double>(c.brightness) * 0.2f));
-    EXPECT_EQ(c.colorB, 0.0f);
+    EXPECT_EQ(c.settings.brightness, 50.0f * 0.01f);
+    EXPECT_EQ(c.settings.colorR, c.settings.brightness);
+    EXPECT_EQ(c.settings.colorG, static_cast<float>(static_cast<double>(c.settings.brightness) * 0.2f));
+    EXPECT_EQ(c.settings.colorB, 0.0f);
     releaseRenderContext(c);
 }

@@ -115,8 +115,8 @@ TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColour) {
     const FlareElement e = defaultElement(kPhotonSpikeBall);
     const auto white = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f);
     const auto red = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f, [](RenderContext& c) {
-        c.colorG = c.tintG = 0.2f;
-        c.colorB = c.tintB = 0.0f;
+        c.settings.colorG = c.settings.tintG = 0.2f;
+        c.settings.colorB = c.settings.tintB = 0.0f;
     });
     EXPECT_TRUE(anyLight(white));
     EXPECT_EQ(white, red);
@@ -135,10 +135,10 @@ TEST(RandomFanRenderer, CountZeroDrawsTheFansOfOneStep) {
 TEST(RandomFanRenderer, LeavesTheCallersContextUnchanged) {
     RenderArea area(160, 120, 4);
     RenderContext& c = area.context();
-    c.centerX = 60.0f;
-    c.centerY = 50.0f;
-    c.tintR = 0.5f;
-    c.colorR = 0.5f;
+    c.settings.centerX = 60.0f;
+    c.settings.centerY = 50.0f;
+    c.settings.tintR = 0.5f;
+    c.settings.colorR = 0.5f;
     RenderContext before;
     std::memcpy(&before, &c, sizeof before);
     FlareElement e = defaultElement(kRandomFan);

@@ -19,16 +19,16 @@ using test_support::sameWholeAndTiled;
 // Entry k of the red profile holds k + 1 (up to 255) so a pixel on a black
 // background shows which entry it read; green and blue hold fixed levels.
 void markEntries(RenderContext& context) {
-    for (int k = 0; k < context.scratchLength + 10; ++k) {
-        context.profileR[k] = static_cast<uint8_t>(k < 254 ? k + 1 : 255);
-        context.profileG[k] = 200;
-        context.profileB[k] = 50;
+    for (int k = 0; k < context.scratch.scratchLength + 10; ++k) {
+        context.scratch.profileR[k] = static_cast<uint8_t>(k < 254 ? k + 1 : 255);
+        context.scratch.profileG[k] = 200;
+        context.scratch.profileB[k] = 50;
     }
 }
 
 void fillProfile(RenderContext& context, uint8_t level) {
-    for (uint8_t* array : {context.profileR, context.profileG, context.profileB}) {
-        for (int k = 0; k < context.scratchLength + 10; ++k) array[k] = level;
+    for (uint8_t* array : {context.scratch.profileR, context.scratch.profileG, context.scratch.profileB}) {
+        for (int k = 0; k < context.scratch.scratchLength + 10; ++k) array[k] = level;
     }
 }
 
@@ -148,10 +148,10 @@ TEST(Stamps, EllipseAnglesCountFiftySevenPointTwoDegreesPerRadian) {
     // ellipse the difference to 180 / pi shows: about 7 entries here.
     RenderArea area(3000, 1, 3);
     RenderContext& context = area.context();
-    for (int k = 0; k < context.scratchLength + 10; ++k) {
-        context.profileR[k] = static_cast<uint8_t>(k & 0xff);
-        context.profileG[k] = static_cast<uint8_t>(k >> 8);
-        context.profileB[k] = 0;
+    for (int k = 0; k < context.scratch.scratchLength + 10; ++k) {
+        context.scratch.profileR[k] = static_cast<uint8_t>(k & 0xff);
+        context.scratch.profileG[k] = static_cast<uint8_t>(k >> 8);
+        context.scratch.profileB[k] = 0;
     }
     stampEllipse(context, 1500.0f, 0.0f, 1000.0f, 0.5f, 57.2f, 0);
     const int read = area.at(2900, 0, 0) + 256 * area.at(2900, 0, 1);
@@ -212,7 +212,7 @@ TEST(Stamps, NoLightPastTheProfile) {
     fillProfile(area.context(), 255);
     stampRound(area.context(), 2.0f, 0.0f, 150.0f);
     for (int r = 0; r < 120; ++r) {
-        const bool reachable = fastDistance(0, 4 * r) < area.context().scratchLength;
+        const bool reachable = fastDistance(0, 4 * r) < area.context().scratch.scratchLength;
         EXPECT_EQ(area.at(2, r, 0), reachable ? 255 : 0) << r;
     }
 
@@ -245,9 +245,10 @@ TEST(Stamps, ReadNoEntryAtOrPastTheirReach) {
                 }
                 const auto stampWith = [&](int32_t reach, const auto& draw) {
                     ASSERT_GT(reach, 0);
-                    ASSERT_LE(reach, c.scratchLength);
+                    ASSERT_LE(reach, c.scratch.scratchLength);
                     fillProfile(c, 255);
-                    for (uint8_t* a : {c.profileR, c.profileG, c.profileB}) std::fill(a, a + reach, 0);
+                    for (uint8_t* a : {c.scratch.profileR, c.scratch.profileG, c.scratch.profileB})
+                        std::fill(a, a + reach, 0);
                     draw();
                     ++stamps;
                     EXPECT_EQ(area.rgb(), black) << "radius " << radius << " at " << centre[0] << ", "
@@ -277,8 +278,8 @@ TEST(Stamps, ReadNoEntryAtOrPastTheirReach) {
     EXPECT_TRUE(area.guardsIntact());
     // Offsets that could wrap in 16 bits: the whole arrays.
     RenderArea wide(2000, 10, 3);
-    EXPECT_EQ(stampRoundReach(wide.context(), 9000.0f), wide.context().scratchLength);
-    EXPECT_EQ(stampEllipseReach(wide.context(), 100.0f, 0.001f), wide.context().scratchLength);
+    EXPECT_EQ(stampRoundReach(wide.context(), 9000.0f), wide.context().scratch.scratchLength);
+    EXPECT_EQ(stampEllipseReach(wide.context(), 100.0f, 0.001f), wide.context().scratch.scratchLength);
 }
 
 TEST(Stamps, VeryLargeEllipsesStillLightTheirMiddle) {

@@ -60,8 +60,8 @@ TEST(StarCaustic, ElementAtTheImageCentreLeavesTheImageUnchanged) {
             RenderArea area(200, 150, planes);
             area.fillPattern();
             const std::vector<uint8_t> before = area.rgb();
-            area.context().centerX = c.centerX;
-            area.context().centerY = c.centerY;
+            area.context().settings.centerX = c.centerX;
+            area.context().settings.centerY = c.centerY;
             renderStarCaustic(element, area.context());
             EXPECT_EQ(area.rgb(), before) << "position " << c.position << ", " << planes << " planes";
             EXPECT_TRUE(area.guardsIntact());
@@ -94,8 +94,8 @@ TEST(StarCaustic, TurnsToFaceTheImageCentre) {
         element.anamorphic = c.anamorphic;
         std::memset(element.color1, 255, 3);
         RenderArea area(480, 400, 3);
-        area.context().centerX = c.centerX;
-        area.context().centerY = c.centerY;
+        area.context().settings.centerX = c.centerX;
+        area.context().settings.centerY = c.centerY;
         renderStarCaustic(element, area.context());
 
         const Box lit = boxOf(area, [](uint8_t v) { return v > 0; });
@@ -154,8 +154,8 @@ TEST(StarCaustic, ElementsFarFromTheCentreStayLit) {
     element.scale = 8.0f;
     std::memset(element.color1, 255, 3);
     RenderArea area(30000, 8, 3);
-    area.context().centerX = -1000.0f;
-    area.context().centerY = -15996.0f;
+    area.context().settings.centerX = -1000.0f;
+    area.context().settings.centerY = -15996.0f;
     renderStarCaustic(element, area.context());
     const Box lit = boxOf(area, [](uint8_t v) { return v > 0; });
     EXPECT_GT(lit.width(), 100);
@@ -168,8 +168,8 @@ TEST(StarCaustic, FacingComesFromTheUnroundedCentre) {
     FlareElement element = starCaustic();
     element.position = -1.32f;
     RenderArea area(700, 620, 3);
-    area.context().centerX = 350.3f;
-    area.context().centerY = 171.9f;
+    area.context().settings.centerX = 350.3f;
+    area.context().settings.centerY = 171.9f;
     const double px = 350.0 + (double(350.3f) - 350.0) * double(-1.32f);
     const double py = 310.0 + (double(171.9f) - 310.0) * double(-1.32f);
     const float dx = static_cast<float>(350.0 - px);

@@ -56,9 +56,9 @@ Box boundsOf(const std::vector<Pixel>& pixels) {
 std::vector<uint8_t> render(const FlareElement& element, int16_t width, int16_t height, float cx, float cy,
                             std::vector<Pixel>* lit = nullptr, float phase = 0.0f) {
     RenderArea area(width, height, 3);
-    area.context().centerX = cx;
-    area.context().centerY = cy;
-    area.context().phase = phase;
+    area.context().settings.centerX = cx;
+    area.context().settings.centerY = cy;
+    area.context().settings.phase = phase;
     renderElement(element, area.context());
     EXPECT_TRUE(area.guardsIntact());
     if (lit) *lit = litPixels(area);

@@ -27,12 +27,12 @@ FlareElement stripe(float softness, float angle, uint8_t option) {
 
 void place(RenderArea& area, float centerX, float centerY, float brightness = 1.0f) {
     RenderContext& c = area.context();
-    c.centerX = centerX;
-    c.centerY = centerY;
+    c.settings.centerX = centerX;
+    c.settings.centerY = centerY;
     // As the flare settings give it for white: the colour factors carry the
     // brightness too.
-    c.brightness = brightness;
-    c.colorR = c.colorG = c.colorB = brightness;
+    c.settings.brightness = brightness;
+    c.settings.colorR = c.settings.colorG = c.settings.colorB = brightness;
 }
 
 bool isBlack(const std::vector<uint8_t>& bytes) {

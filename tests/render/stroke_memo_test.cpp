@@ -24,8 +24,8 @@ const int16_t kStrokeTypes[] = {kSpikeBall,         kStarFilter, kStripe,  kRand
                                 kApertureReflection, kChromaHoop, kSparkle, kChromaFan};
 
 void placeFlare(RenderContext& c) {
-    c.centerX = 60.0f;
-    c.centerY = 50.0f;
+    c.settings.centerX = 60.0f;
+    c.settings.centerY = 50.0f;
 }
 
 // Draws `lens` over the whole area without a memo and tile by tile with
@@ -33,11 +33,12 @@ void placeFlare(RenderContext& c) {
 testing::AssertionResult replayMatchesFresh(const std::vector<FlareElement>& lens, int16_t tileWidth,
                                             int16_t tileHeight, int16_t planes, StrokeMemo& memo) {
     const auto draw = [&](RenderContext& c) {
-        const bool whole = c.tileLeft == 0 && c.tileTop == 0 && c.tileRight == c.width && c.tileBottom == c.height;
-        c.strokeMemo = whole ? nullptr : &memo;
+        const bool whole = c.target.tileLeft == 0 && c.target.tileTop == 0 && c.target.tileRight == c.settings.width &&
+                           c.target.tileBottom == c.settings.height;
+        c.memos.strokeMemo = whole ? nullptr : &memo;
         placeFlare(c);
         for (const FlareElement& e : lens) renderElement(e, c);
-        c.strokeMemo = nullptr;
+        c.memos.strokeMemo = nullptr;
     };
     return test_support::sameWholeAndTiled(240, 160, planes, tileWidth, tileHeight, draw);
 }
@@ -79,7 +80,7 @@ TEST(StrokeMemo, IsReplayedOnlyForTheSameElementAndSettings) {
     RenderContext& c = area.context();
     placeFlare(c);
     StrokeMemo memo = makeStrokeMemo(size_t(1) << 20);
-    c.strokeMemo = &memo;
+    c.memos.strokeMemo = &memo;
     const FlareElement spikes = element(kSpikeBall);
     renderElement(spikes, c);
     ASSERT_EQ(memo.store->listCount, 1);
@@ -87,8 +88,8 @@ TEST(StrokeMemo, IsReplayedOnlyForTheSameElementAndSettings) {
     EXPECT_GT(memo.store->lists[0].count, 0);
 
     // The tile and the destination are no part of the key.
-    c.tileTop = 30;
-    c.tileBottom = 31;
+    c.target.tileTop = 30;
+    c.target.tileBottom = 31;
     EXPECT_TRUE(replayStrokes(spikes, c));
 
     struct Change {
@@ -98,15 +99,15 @@ TEST(StrokeMemo, IsReplayedOnlyForTheSameElementAndSettings) {
     const Change changes[] = {
         {"a seed", [](RenderContext&, FlareElement& e) { e.seed1 += 1; }},
         {"the element's colour", [](RenderContext&, FlareElement& e) { e.color1[1] ^= 1; }},
-        {"red", [](RenderContext& k, FlareElement&) { k.colorR *= 0.5f; }},
-        {"brightness", [](RenderContext& k, FlareElement&) { k.brightness = 1.5f; }},
-        {"a tint", [](RenderContext& k, FlareElement&) { k.tintB = 0.25f; }},
-        {"the centre's column", [](RenderContext& k, FlareElement&) { k.centerX += 1.0f; }},
-        {"the centre's row", [](RenderContext& k, FlareElement&) { k.centerY += 0.5f; }},
-        {"scale", [](RenderContext& k, FlareElement&) { k.scale = 1.25f; }},
-        {"phase", [](RenderContext& k, FlareElement&) { k.phase = 1.0f; }},
-        {"the area's width", [](RenderContext& k, FlareElement&) { k.width = 119; }},
-        {"the area's height", [](RenderContext& k, FlareElement&) { k.height = 91; }},
+        {"red", [](RenderContext& k, FlareElement&) { k.settings.colorR *= 0.5f; }},
+        {"brightness", [](RenderContext& k, FlareElement&) { k.settings.brightness = 1.5f; }},
+        {"a tint", [](RenderContext& k, FlareElement&) { k.settings.tintB = 0.25f; }},
+        {"the centre's column", [](RenderContext& k, FlareElement&) { k.settings.centerX += 1.0f; }},
+        {"the centre's row", [](RenderContext& k, FlareElement&) { k.settings.centerY += 0.5f; }},
+        {"scale", [](RenderContext& k, FlareElement&) { k.settings.scale = 1.25f; }},
+        {"phase", [](RenderContext& k, FlareElement&) { k.settings.phase = 1.0f; }},
+        {"the area's width", [](RenderContext& k, FlareElement&) { k.settings.width = 119; }},
+        {"the area's height", [](RenderContext& k, FlareElement&) { k.settings.height = 91; }},
     };
     for (const Change& change : changes) {
         RenderContext changed = c;
@@ -114,7 +115,7 @@ TEST(StrokeMemo, IsReplayedOnlyForTheSameElementAndSettings) {
         change.apply(changed, e);
         EXPECT_FALSE(replayStrokes(e, changed)) << change.what;
     }
-    c.strokeMemo = nullptr;
+    c.memos.strokeMemo = nullptr;
     releaseStrokeMemo(memo);
 }
 
@@ -124,13 +125,14 @@ TEST(StrokeMemo, AChangedSettingBetweenTilesDrawsWhatAFreshRenderDraws) {
     StrokeMemo memo = makeStrokeMemo(size_t(8) << 20);
     const FlareElement fan = element(kRandomFan);
     const auto draw = [&](RenderContext& c) {
-        const bool whole = c.tileLeft == 0 && c.tileTop == 0 && c.tileRight == c.width && c.tileBottom == c.height;
-        c.strokeMemo = whole ? nullptr : &memo;
+        const bool whole = c.target.tileLeft == 0 && c.target.tileTop == 0 && c.target.tileRight == c.settings.width &&
+                           c.target.tileBottom == c.settings.height;
+        c.memos.strokeMemo = whole ? nullptr : &memo;
         placeFlare(c);
         renderElement(fan, c);
-        c.centerX = 180.0f;
+        c.settings.centerX = 180.0f;
         renderElement(fan, c);
-        c.strokeMemo = nullptr;
+        c.memos.strokeMemo = nullptr;
     };
     EXPECT_TRUE(test_support::sameWholeAndTiled(240, 160, 3, 80, 40, draw));
     EXPECT_EQ(memo.store->listCount, 2);

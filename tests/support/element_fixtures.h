@@ -28,8 +28,8 @@ inline std::vector<uint8_t> renderOnBlack(Renderer renderer, const FlareElement&
                                           float x, float y,
                                           const std::function<void(RenderContext&)>& adjust = nullptr) {
     RenderArea area(width, height, 3);
-    area.context().centerX = x;
-    area.context().centerY = y;
+    area.context().settings.centerX = x;
+    area.context().settings.centerY = y;
     if (adjust) adjust(area.context());
     renderer(e, area.context());
     return area.rgb();

@@ -26,9 +26,9 @@ RgbImage renderLensImage(const Lens& lens, int width, int height, float centerFr
     parameters.centerFracX = centerFracX;
     parameters.centerFracY = centerFracY;
     applyFlareSettings(context, parameters);
-    context.outData = image.pixels.data();
-    context.outRowBytes = width * 3;
-    context.planes = 3;
+    context.target.outData = image.pixels.data();
+    context.target.outRowBytes = width * 3;
+    context.target.planes = 3;
     renderLens(lens, context);
     releaseRenderContext(context);
     return image;

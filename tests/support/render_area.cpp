@@ -27,7 +27,7 @@ RenderArea::RenderArea(int16_t width, int16_t height, int16_t planes, uint8_t ba
     : width_(width), height_(height), planes_(planes),
       picture_(static_cast<size_t>(width) * height * 3, background) {
     initRenderContext(context_, height, width, screenTable());
-    context_.planes = planes;
+    context_.target.planes = planes;
     loadTile();
 }
 
@@ -57,26 +57,26 @@ void RenderArea::fillPattern() {
 
 void RenderArea::setTile(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     storeTile();
-    context_.tileLeft = std::max<int16_t>(left, 0);
-    context_.tileTop = std::max<int16_t>(top, 0);
-    context_.tileRight = std::min(right, width_);
-    context_.tileBottom = std::min(bottom, height_);
+    context_.target.tileLeft = std::max<int16_t>(left, 0);
+    context_.target.tileTop = std::max<int16_t>(top, 0);
+    context_.target.tileRight = std::min(right, width_);
+    context_.target.tileBottom = std::min(bottom, height_);
     loadTile();
 }
 
 uint8_t* RenderArea::hostPixel(int c, int r) {
-    return &buffer_[lead_ + static_cast<size_t>(r - context_.tileTop) * rowBytes_ +
-                    static_cast<size_t>(c - context_.tileLeft) * planes_];
+    return &buffer_[lead_ + static_cast<size_t>(r - context_.target.tileTop) * rowBytes_ +
+                    static_cast<size_t>(c - context_.target.tileLeft) * planes_];
 }
 
 void RenderArea::loadTile() {
-    const int tileWidth = std::max(0, context_.tileRight - context_.tileLeft);
-    const int tileHeight = std::max(0, context_.tileBottom - context_.tileTop);
+    const int tileWidth = std::max(0, context_.target.tileRight - context_.target.tileLeft);
+    const int tileHeight = std::max(0, context_.target.tileBottom - context_.target.tileTop);
     rowBytes_ = tileWidth * planes_ + kRowGuard;
     lead_ = kEdgeGuard;
     buffer_.assign(lead_ + static_cast<size_t>(rowBytes_) * tileHeight + kEdgeGuard, kGuard);
-    for (int r = context_.tileTop; r < context_.tileBottom; ++r) {
-        for (int c = context_.tileLeft; c < context_.tileRight; ++c) {
+    for (int r = context_.target.tileTop; r < context_.target.tileBottom; ++r) {
+        for (int c = context_.target.tileLeft; c < context_.target.tileRight; ++c) {
             uint8_t* host = hostPixel(c, r);
             std::memcpy(host, &picture_[(static_cast<size_t>(r) * width_ + c) * 3], 3);
             if (planes_ == 4) host[3] = kFourthPlane;
@@ -84,21 +84,21 @@ void RenderArea::loadTile() {
     }
     // With 4 planes the engine addresses colour at bytes 1..3 of a pixel,
     // so the context points one byte before the host's data.
-    context_.outData = buffer_.data() + lead_ - (planes_ == 4 ? 1 : 0);
-    context_.outRowBytes = rowBytes_;
+    context_.target.outData = buffer_.data() + lead_ - (planes_ == 4 ? 1 : 0);
+    context_.target.outRowBytes = rowBytes_;
 }
 
 void RenderArea::storeTile() {
     if (buffer_.empty()) return;
-    for (int r = context_.tileTop; r < context_.tileBottom; ++r) {
-        for (int c = context_.tileLeft; c < context_.tileRight; ++c) {
+    for (int r = context_.target.tileTop; r < context_.target.tileBottom; ++r) {
+        for (int c = context_.target.tileLeft; c < context_.target.tileRight; ++c) {
             std::memcpy(&picture_[(static_cast<size_t>(r) * width_ + c) * 3], hostPixel(c, r), 3);
         }
     }
 }
 
 bool RenderArea::guardsIntact() const {
-    const int tileWidth = std::max(0, context_.tileRight - context_.tileLeft);
+    const int tileWidth = std::max(0, context_.target.tileRight - context_.target.tileLeft);
     for (size_t i = 0; i < buffer_.size(); ++i) {
         const bool inside = i >= lead_ && i < buffer_.size() - kEdgeGuard;
         if (!inside) {

@@ -8,16 +8,17 @@ namespace {
 using test_support::RenderArea;
 
 uint8_t* colourBytes(RenderContext& c, int col, int row) {
-    return c.outData + (row - c.tileTop) * c.outRowBytes + (col - c.tileLeft) * c.planes + (c.planes == 4 ? 1 : 0);
+    return c.target.outData + (row - c.target.tileTop) * c.target.outRowBytes +
+           (col - c.target.tileLeft) * c.target.planes + (c.target.planes == 4 ? 1 : 0);
 }
 
 // Lights every pixel of the tile that lies in the given rectangle.
 void lightRect(RenderContext& c, int left, int top, int right, int bottom) {
-    for (int r = std::max<int>(top, c.tileTop); r < std::min<int>(bottom, c.tileBottom); ++r)
-        for (int col = std::max<int>(left, c.tileLeft); col < std::min<int>(right, c.tileRight); ++col)
+    for (int r = std::max<int>(top, c.target.tileTop); r < std::min<int>(bottom, c.target.tileBottom); ++r)
+        for (int col = std::max<int>(left, c.target.tileLeft); col < std::min<int>(right, c.target.tileRight); ++col)
             for (int k = 0; k < 3; ++k) {
                 uint8_t* p = colourBytes(c, col, r) + k;
-                *p = c.table[*p * 256 + 100];
+                *p = c.target.table[*p * 256 + 100];
             }
 }
 

@@ -39,32 +39,32 @@ TEST(CoordinatesDialog, ShowsFullSizePixelsOfThePreviewCentre) {
 TEST(CoordinatesDialog, AcceptsValuesInsideTheAreaAndRefusesOthers) {
     const CoordinateLimits limits{4, 400.0f, 300.0f};
     RenderContext context = {};
-    context.centerX = 62.5f;
-    context.centerY = 10.0f;
+    context.settings.centerX = 62.5f;
+    context.settings.centerY = 10.0f;
 
     EXPECT_EQ(acceptCoordinates("250.5", "100", limits, context), CoordinatesAnswer::accepted);
-    EXPECT_FLOAT_EQ(context.centerX, 62.625f);
-    EXPECT_FLOAT_EQ(context.centerY, 25.0f);
+    EXPECT_FLOAT_EQ(context.settings.centerX, 62.625f);
+    EXPECT_FLOAT_EQ(context.settings.centerY, 25.0f);
 
     EXPECT_EQ(acceptCoordinates("-0.5", "1", limits, context), CoordinatesAnswer::refusedX);
-    EXPECT_FLOAT_EQ(context.centerX, 62.625f);  // nothing moved
+    EXPECT_FLOAT_EQ(context.settings.centerX, 62.625f);  // nothing moved
     EXPECT_EQ(acceptCoordinates("400.01", "1", limits, context), CoordinatesAnswer::refusedX);
     EXPECT_EQ(acceptCoordinates("400", "300", limits, context), CoordinatesAnswer::accepted);  // the edges count
-    EXPECT_FLOAT_EQ(context.centerX, 100.0f);
-    EXPECT_FLOAT_EQ(context.centerY, 75.0f);
+    EXPECT_FLOAT_EQ(context.settings.centerX, 100.0f);
+    EXPECT_FLOAT_EQ(context.settings.centerY, 75.0f);
 
     // A refused pair changes nothing, also when its X alone would fit.
     const char* const refusedPairs[][2] = {{"40", "301"}, {"40", "-1"}, {"600", "9999"}, {"-3", "20"}};
     for (const auto& pair : refusedPairs) {
         EXPECT_NE(acceptCoordinates(pair[0], pair[1], limits, context), CoordinatesAnswer::accepted)
             << pair[0] << ", " << pair[1];
-        EXPECT_FLOAT_EQ(context.centerX, 100.0f) << pair[0] << ", " << pair[1];
-        EXPECT_FLOAT_EQ(context.centerY, 75.0f) << pair[0] << ", " << pair[1];
+        EXPECT_FLOAT_EQ(context.settings.centerX, 100.0f) << pair[0] << ", " << pair[1];
+        EXPECT_FLOAT_EQ(context.settings.centerY, 75.0f) << pair[0] << ", " << pair[1];
     }
     EXPECT_EQ(acceptCoordinates("40", "301", limits, context), CoordinatesAnswer::refusedY);
 
     // Empty fields read as 0: the top-left corner.
     EXPECT_EQ(acceptCoordinates("", "", limits, context), CoordinatesAnswer::accepted);
-    EXPECT_EQ(context.centerX, 0.0f);
-    EXPECT_EQ(context.centerY, 0.0f);
+    EXPECT_EQ(context.settings.centerX, 0.0f);
+    EXPECT_EQ(context.settings.centerY, 0.0f);
 }

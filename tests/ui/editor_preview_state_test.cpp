@@ -45,7 +45,7 @@ bool allZero(const uint8_t* p, size_t n) {
 std::vector<uint8_t> renderRgb(const EditorPreviewState& s, const Lens& lens) {
     std::vector<uint8_t> rgb(kPreviewPixelBytes, 0);
     RenderContext c = s.context;
-    c.outData = rgb.data();
+    c.target.outData = rgb.data();
     renderLens(lens, c);
     return rgb;
 }
@@ -55,28 +55,28 @@ std::vector<uint8_t> renderRgb(const EditorPreviewState& s, const Lens& lens) {
 TEST(EditorPreview, StartsWithItsOwnContextAndView) {
     Preview p;
     const RenderContext& c = p.s.context;
-    EXPECT_EQ(c.width, 320);
-    EXPECT_EQ(c.height, 240);
-    EXPECT_EQ(c.tileLeft, 0);
-    EXPECT_EQ(c.tileTop, 0);
-    EXPECT_EQ(c.tileRight, 320);
-    EXPECT_EQ(c.tileBottom, 240);
-    EXPECT_EQ(c.planes, 3);
-    EXPECT_EQ(c.outRowBytes, 960);
-    EXPECT_EQ(c.outData, p.s.pixels);
-    EXPECT_EQ(c.profileG - c.profileR, 19200);
-    EXPECT_EQ(c.profileB - c.profileG, 19200);
-    EXPECT_EQ(c.profileTemp - c.profileB, 19200);
-    EXPECT_EQ(c.scratchLength, 19190);
-    EXPECT_EQ(c.table, test_support::screenTable());
-    EXPECT_EQ(c.phase, 1.0f);
-    EXPECT_EQ(c.centerX, 100.0f);
-    EXPECT_EQ(c.centerY, 100.0f);
-    EXPECT_EQ(c.brightness, 1.0f);
-    EXPECT_EQ(c.scale, 1.0f);
-    EXPECT_EQ(c.colorR, 1.0f);
-    EXPECT_EQ(c.colorG, 1.0f);
-    EXPECT_EQ(c.colorB, 1.0f);
+    EXPECT_EQ(c.settings.width, 320);
+    EXPECT_EQ(c.settings.height, 240);
+    EXPECT_EQ(c.target.tileLeft, 0);
+    EXPECT_EQ(c.target.tileTop, 0);
+    EXPECT_EQ(c.target.tileRight, 320);
+    EXPECT_EQ(c.target.tileBottom, 240);
+    EXPECT_EQ(c.target.planes, 3);
+    EXPECT_EQ(c.target.outRowBytes, 960);
+    EXPECT_EQ(c.target.outData, p.s.pixels);
+    EXPECT_EQ(c.scratch.profileG - c.scratch.profileR, 19200);
+    EXPECT_EQ(c.scratch.profileB - c.scratch.profileG, 19200);
+    EXPECT_EQ(c.scratch.profileTemp - c.scratch.profileB, 19200);
+    EXPECT_EQ(c.scratch.scratchLength, 19190);
+    EXPECT_EQ(c.target.table, test_support::screenTable());
+    EXPECT_EQ(c.settings.phase, 1.0f);
+    EXPECT_EQ(c.settings.centerX, 100.0f);
+    EXPECT_EQ(c.settings.centerY, 100.0f);
+    EXPECT_EQ(c.settings.brightness, 1.0f);
+    EXPECT_EQ(c.settings.scale, 1.0f);
+    EXPECT_EQ(c.settings.colorR, 1.0f);
+    EXPECT_EQ(c.settings.colorG, 1.0f);
+    EXPECT_EQ(c.settings.colorB, 1.0f);
     EXPECT_EQ(p.s.pictureWidth, 320);
     EXPECT_EQ(p.s.pictureHeight, -240);
     EXPECT_FALSE(p.s.fastDrag);
@@ -115,17 +115,17 @@ TEST(EditorPreview, DrawsNothingForAnEmptyLensDisabledElementsOrTypesSevenAndEig
 TEST(EditorPreview, BrightnessLeavesTheColourBoxFactorsAlone) {
     Preview p;
     setPreviewColour(p.s, 0x00FF8040);  // blue FF, green 80, red 40
-    EXPECT_FLOAT_EQ(p.s.context.colorR, 64 / 255.0f);
-    EXPECT_FLOAT_EQ(p.s.context.colorG, 128 / 255.0f);
-    EXPECT_FLOAT_EQ(p.s.context.colorB, 1.0f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorR, 64 / 255.0f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorG, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorB, 1.0f);
     const PreviewCommandEffect e = applyPreviewCommand(p.s, kPreviewBrightnessSliderId, 2, 2.5);
     EXPECT_TRUE(e.handled);
     EXPECT_FALSE(e.waitCursor);
-    EXPECT_EQ(p.s.context.brightness, 2.5f);
-    EXPECT_FLOAT_EQ(p.s.context.colorR, 64 / 255.0f);
-    EXPECT_FLOAT_EQ(p.s.context.colorG, 128 / 255.0f);
-    EXPECT_FLOAT_EQ(p.s.context.colorB, 1.0f);
-    EXPECT_EQ(p.s.context.tintR, 1.0f);
+    EXPECT_EQ(p.s.context.settings.brightness, 2.5f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorR, 64 / 255.0f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorG, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(p.s.context.settings.colorB, 1.0f);
+    EXPECT_EQ(p.s.context.settings.tintR, 1.0f);
 }
 
 TEST(EditorPreview, CommandsRenderWithTheWaitCursorOnlyWhereTheyChangeTheLookOfEverything) {
@@ -157,17 +157,17 @@ TEST(EditorPreview, CommandsRenderWithTheWaitCursorOnlyWhereTheyChangeTheLookOfE
 TEST(EditorPreview, CentreCommandsMoveTheCentreAndTheSliders) {
     Preview p;
     PreviewCommandEffect e = applyPreviewCommand(p.s, kCenterRowSliderId, 37, 0);
-    EXPECT_EQ(p.s.context.centerY, 37.0f);
+    EXPECT_EQ(p.s.context.settings.centerY, 37.0f);
     EXPECT_TRUE(e.setRowSlider);
     EXPECT_EQ(e.rowSlider, 37);
     EXPECT_FALSE(e.setColumnSlider);
     e = applyPreviewCommand(p.s, kCenterColumnSliderId, 301, 0);
-    EXPECT_EQ(p.s.context.centerX, 301.0f);
+    EXPECT_EQ(p.s.context.settings.centerX, 301.0f);
     EXPECT_TRUE(e.setColumnSlider);
     EXPECT_EQ(e.columnSlider, 301);
     e = applyPreviewCommand(p.s, kCenterDragCommand, packPreviewPoint({320, 240}), 0);
-    EXPECT_EQ(p.s.context.centerX, 320.0f);
-    EXPECT_EQ(p.s.context.centerY, 240.0f);
+    EXPECT_EQ(p.s.context.settings.centerX, 320.0f);
+    EXPECT_EQ(p.s.context.settings.centerY, 240.0f);
     EXPECT_EQ(e.rowSlider, 240);
     EXPECT_EQ(e.columnSlider, 320);
 }
@@ -195,21 +195,21 @@ TEST(EditorPreview, ResetBringsBackTheStartUpViewAndKeepsTheBuffers) {
     const RenderContext before = p.s.context;
     const PreviewCommandEffect e = applyPreviewCommand(p.s, kResetViewId, 0, 0);
     const RenderContext& c = p.s.context;
-    EXPECT_EQ(c.colorR, 1.0f);
-    EXPECT_EQ(c.colorG, 1.0f);
-    EXPECT_EQ(c.colorB, 1.0f);
-    EXPECT_EQ(c.brightness, 1.0f);
-    EXPECT_EQ(c.scale, 1.0f);
-    EXPECT_EQ(c.centerX, 100.0f);
-    EXPECT_EQ(c.centerY, 100.0f);
-    EXPECT_EQ(c.planes, 3);
-    EXPECT_EQ(c.phase, 1.0f);
-    EXPECT_EQ(c.width, 320);
-    EXPECT_EQ(c.outRowBytes, 960);
-    EXPECT_EQ(c.outData, before.outData);
-    EXPECT_EQ(c.profileR, before.profileR);
-    EXPECT_EQ(c.table, before.table);
-    EXPECT_EQ(c.scratchLength, 19190);
+    EXPECT_EQ(c.settings.colorR, 1.0f);
+    EXPECT_EQ(c.settings.colorG, 1.0f);
+    EXPECT_EQ(c.settings.colorB, 1.0f);
+    EXPECT_EQ(c.settings.brightness, 1.0f);
+    EXPECT_EQ(c.settings.scale, 1.0f);
+    EXPECT_EQ(c.settings.centerX, 100.0f);
+    EXPECT_EQ(c.settings.centerY, 100.0f);
+    EXPECT_EQ(c.target.planes, 3);
+    EXPECT_EQ(c.settings.phase, 1.0f);
+    EXPECT_EQ(c.settings.width, 320);
+    EXPECT_EQ(c.target.outRowBytes, 960);
+    EXPECT_EQ(c.target.outData, before.target.outData);
+    EXPECT_EQ(c.scratch.profileR, before.scratch.profileR);
+    EXPECT_EQ(c.target.table, before.target.table);
+    EXPECT_EQ(c.scratch.scratchLength, 19190);
     EXPECT_TRUE(e.setRowSlider && e.setColumnSlider && e.setViewControls);
     EXPECT_EQ(e.rowSlider, 100);
     EXPECT_EQ(e.columnSlider, 100);
@@ -224,23 +224,23 @@ TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCentres) {
     EXPECT_TRUE(p.s.fastDrag);
     EXPECT_EQ(p.s.pictureWidth, 160);
     EXPECT_EQ(p.s.pictureHeight, -120);
-    EXPECT_EQ(c.width, 160);
-    EXPECT_EQ(c.tileRight, 160);
-    EXPECT_EQ(c.height, 120);
-    EXPECT_EQ(c.tileBottom, 120);
-    EXPECT_EQ(c.outRowBytes, 480);
-    EXPECT_EQ(c.centerX, 50.0f);
-    EXPECT_EQ(c.centerY, 38.0f);
-    EXPECT_EQ(c.scratchLength, 19190);  // the scratch arrays keep their size
+    EXPECT_EQ(c.settings.width, 160);
+    EXPECT_EQ(c.target.tileRight, 160);
+    EXPECT_EQ(c.settings.height, 120);
+    EXPECT_EQ(c.target.tileBottom, 120);
+    EXPECT_EQ(c.target.outRowBytes, 480);
+    EXPECT_EQ(c.settings.centerX, 50.0f);
+    EXPECT_EQ(c.settings.centerY, 38.0f);
+    EXPECT_EQ(c.scratch.scratchLength, 19190);  // the scratch arrays keep their size
 
     // A drag step: half the position in the context, the full one on the sliders.
     const PreviewCommandEffect e = applyPreviewCommand(p.s, kCenterDragCommand, packPreviewPoint({201, 99}), 0);
-    EXPECT_EQ(c.centerX, 100.0f);
-    EXPECT_EQ(c.centerY, 49.0f);
+    EXPECT_EQ(c.settings.centerX, 100.0f);
+    EXPECT_EQ(c.settings.centerY, 49.0f);
     EXPECT_EQ(e.columnSlider, 201);
     EXPECT_EQ(e.rowSlider, 99);
     applyPreviewCommand(p.s, kCenterRowSliderId, 95, 0);
-    EXPECT_EQ(c.centerY, 47.0f);
+    EXPECT_EQ(c.settings.centerY, 47.0f);
 
     // The half-size render fills 120 rows of 480 bytes and leaves the rest.
     std::memset(p.s.pixels, 0x55, kPreviewPixelBytes);
@@ -252,13 +252,13 @@ TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCentres) {
     EXPECT_FALSE(p.s.fastDrag);
     EXPECT_EQ(p.s.pictureWidth, 320);
     EXPECT_EQ(p.s.pictureHeight, -240);
-    EXPECT_EQ(c.width, 320);
-    EXPECT_EQ(c.tileRight, 320);
-    EXPECT_EQ(c.height, 240);
-    EXPECT_EQ(c.tileBottom, 240);
-    EXPECT_EQ(c.outRowBytes, 960);
-    EXPECT_EQ(c.centerX, 200.0f);
-    EXPECT_EQ(c.centerY, 94.0f);
+    EXPECT_EQ(c.settings.width, 320);
+    EXPECT_EQ(c.target.tileRight, 320);
+    EXPECT_EQ(c.settings.height, 240);
+    EXPECT_EQ(c.target.tileBottom, 240);
+    EXPECT_EQ(c.target.outRowBytes, 960);
+    EXPECT_EQ(c.settings.centerX, 200.0f);
+    EXPECT_EQ(c.settings.centerY, 94.0f);
 }
 
 TEST(EditorPreview, FastDragWithoutMovementStillLandsOnEvenPixels) {
@@ -266,12 +266,12 @@ TEST(EditorPreview, FastDragWithoutMovementStillLandsOnEvenPixels) {
     for (Case k : {Case{101.0f, 77.0f, 100.0f, 76.0f}, {100.0f, 100.0f, 100.0f, 100.0f},
                    {99.9f, 0.5f, 98.0f, 0.0f}, {320.0f, 240.0f, 320.0f, 240.0f}}) {
         Preview p;
-        p.s.context.centerX = k.x;
-        p.s.context.centerY = k.y;
+        p.s.context.settings.centerX = k.x;
+        p.s.context.settings.centerY = k.y;
         beginFastDrag(p.s);
         endFastDrag(p.s);
-        EXPECT_EQ(p.s.context.centerX, k.endX) << k.x;
-        EXPECT_EQ(p.s.context.centerY, k.endY) << k.y;
+        EXPECT_EQ(p.s.context.settings.centerX, k.endX) << k.x;
+        EXPECT_EQ(p.s.context.settings.centerY, k.endY) << k.y;
     }
 }
 
@@ -279,14 +279,14 @@ TEST(EditorPreview, FastDragBeginsAndEndsOnce) {
     Preview p;
     beginFastDrag(p.s);
     beginFastDrag(p.s);  // a second begin must not halve again
-    EXPECT_EQ(p.s.context.width, 160);
+    EXPECT_EQ(p.s.context.settings.width, 160);
     EXPECT_EQ(p.s.pictureWidth, 160);
-    EXPECT_EQ(p.s.context.centerX, 50.0f);
+    EXPECT_EQ(p.s.context.settings.centerX, 50.0f);
     endFastDrag(p.s);
     endFastDrag(p.s);  // nor a second end double
-    EXPECT_EQ(p.s.context.width, 320);
+    EXPECT_EQ(p.s.context.settings.width, 320);
     EXPECT_EQ(p.s.pictureWidth, 320);
-    EXPECT_EQ(p.s.context.centerX, 100.0f);
+    EXPECT_EQ(p.s.context.settings.centerX, 100.0f);
 }
 
 TEST(EditorPreview, PaletteModeDithersTheRenderingInPlace) {

@@ -60,8 +60,8 @@ TEST(FlareDialog, OkRightAfterOpeningStoresTheSameSettings) {
         EXPECT_EQ(dialog.run([&](FilterRecord&, FlareDialogState& state, OSErr code) {
             EXPECT_EQ(code, noErr);
             EXPECT_EQ(state.factor, 6);
-            EXPECT_EQ(state.context.width, 333);
-            EXPECT_EQ(state.context.height, 250);
+            EXPECT_EQ(state.context.settings.width, 333);
+            EXPECT_EQ(state.context.settings.height, 250);
             EXPECT_TRUE(state.previewReady);
             EXPECT_EQ(brightnessSliderStart(p), s.brightness);
             EXPECT_EQ(colorBoxStart(p), static_cast<uint32_t>((s.r & 0xFF) | (s.g & 0xFF) << 8 | (s.b & 0xFF) << 16));
@@ -84,35 +84,35 @@ TEST(FlareDialog, SlidersColourAndResetChangeOnlyTheDialogsContext) {
     dialog.run([&](FilterRecord& record, FlareDialogState& state, OSErr) {
         RenderContext& c = state.context;
         applyBrightnessCommand(state, 250.0f);
-        EXPECT_FLOAT_EQ(c.brightness, 2.5f);
-        EXPECT_FLOAT_EQ(c.colorG, 2.5f);
+        EXPECT_FLOAT_EQ(c.settings.brightness, 2.5f);
+        EXPECT_FLOAT_EQ(c.settings.colorG, 2.5f);
         applyScaleCommand(state, 3.5f);
-        EXPECT_EQ(c.scale, 3.5f);
+        EXPECT_EQ(c.settings.scale, 3.5f);
 
         applyColorCommand(state, 0x000040FF, 50.0f);  // red 255, green 64, blue 0
         EXPECT_EQ(state.workingColor[0], 255);
         EXPECT_EQ(state.workingColor[1], 64);
         EXPECT_EQ(state.workingColor[2], 0);
-        EXPECT_FLOAT_EQ(c.brightness, 0.5f);
-        EXPECT_FLOAT_EQ(c.tintG, 64.0f / 255.0f);
-        EXPECT_FLOAT_EQ(c.colorG, 0.5f * 64.0f / 255.0f);
-        EXPECT_EQ(c.colorB, 0.0f);
+        EXPECT_FLOAT_EQ(c.settings.brightness, 0.5f);
+        EXPECT_FLOAT_EQ(c.settings.tintG, 64.0f / 255.0f);
+        EXPECT_FLOAT_EQ(c.settings.colorG, 0.5f * 64.0f / 255.0f);
+        EXPECT_EQ(c.settings.colorB, 0.0f);
 
         // Black renders as white and is stored as white.
         applyColorCommand(state, 0x00000000, 100.0f);
         EXPECT_EQ(state.workingColor[0], 65535);
         EXPECT_EQ(state.workingColor[2], 65535);
-        EXPECT_EQ(c.tintR, 1.0f);
-        EXPECT_EQ(c.colorB, 1.0f);
+        EXPECT_EQ(c.settings.tintR, 1.0f);
+        EXPECT_EQ(c.settings.colorB, 1.0f);
 
-        c.centerX = 7, c.centerY = 9;
+        c.settings.centerX = 7, c.settings.centerY = 9;
         resetFlareDialog(state, record);
-        EXPECT_EQ(c.centerX, 100.0f);  // preview pixel (100, 100), not a quarter of the area
-        EXPECT_EQ(c.centerY, 100.0f);
-        EXPECT_EQ(c.brightness, 1.0f);
-        EXPECT_EQ(c.scale, 1.0f);
-        EXPECT_EQ(c.outRowBytes, record.outRowBytes);
-        EXPECT_EQ(c.planes, 3);
+        EXPECT_EQ(c.settings.centerX, 100.0f);  // preview pixel (100, 100), not a quarter of the area
+        EXPECT_EQ(c.settings.centerY, 100.0f);
+        EXPECT_EQ(c.settings.brightness, 1.0f);
+        EXPECT_EQ(c.settings.scale, 1.0f);
+        EXPECT_EQ(c.target.outRowBytes, record.outRowBytes);
+        EXPECT_EQ(c.target.planes, 3);
         for (uint16_t w : state.workingColor) EXPECT_EQ(w, 65535);
         writeBackFlareSettings(state, p);
     });
@@ -154,17 +154,17 @@ TEST(FlarePreview, RepaintShowsTheLensOverTheDownSampledSource) {
             EXPECT_GT(shownSum(100, 62), std::min(sourceSum(100, 62) + 100, 760)) << "planes " << planes;
             // A drag moves it; the repaint starts again from the source.
             previewButtonDown(preview, 0, 0);
-            EXPECT_EQ(state.context.centerX, -2.0f);  // the area starts at column 2, row 5
-            EXPECT_EQ(state.context.centerY, -5.0f);
+            EXPECT_EQ(state.context.settings.centerX, -2.0f);  // the area starts at column 2, row 5
+            EXPECT_EQ(state.context.settings.centerY, -5.0f);
             previewPointerMove(preview, -5000, 30);
-            EXPECT_EQ(state.context.centerX, -320.0f);
+            EXPECT_EQ(state.context.settings.centerX, -320.0f);
             previewPointerMove(preview, 302, 204);
             previewButtonUp(preview);
             EXPECT_FALSE(previewPointerMove(preview, 50, 50));
             previewArrowKey(preview, ArrowKey::right);
             previewArrowKey(preview, ArrowKey::up);
-            EXPECT_EQ(state.context.centerX, 301.0f);
-            EXPECT_EQ(state.context.centerY, 198.0f);
+            EXPECT_EQ(state.context.settings.centerX, 301.0f);
+            EXPECT_EQ(state.context.settings.centerY, 198.0f);
             ASSERT_TRUE(repaintFlarePreview(preview, record, nullptr));
             EXPECT_GT(shownSum(301, 198), std::min(sourceSum(301, 198) + 100, 760));
         });

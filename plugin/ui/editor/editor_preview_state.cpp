@@ -17,10 +17,10 @@ int32_t createPreviewPicture(EditorPreviewState& s) {
 
 int32_t createPreviewContext(EditorPreviewState& s, const uint8_t* table) {
     if (!initRenderContext(s.context, kPreviewHeight, kPreviewWidth, table)) return kEditorNoMemory;
-    s.context.planes = 3;
-    s.context.phase = 1.0f;
-    s.context.outData = s.pixels;
-    s.context.outRowBytes = kPreviewRowBytes;
+    s.context.target.planes = 3;
+    s.context.settings.phase = 1.0f;
+    s.context.target.outData = s.pixels;
+    s.context.target.outRowBytes = kPreviewRowBytes;
     return 0;
 }
 
@@ -28,7 +28,7 @@ void releasePreviewState(EditorPreviewState& s) {
     releaseRenderContext(s.context);
     std::free(s.pixels);
     s.pixels = nullptr;
-    s.context.outData = nullptr;
+    s.context.target.outData = nullptr;
 }
 
 namespace {
@@ -40,7 +40,7 @@ int pictureRows(const EditorPreviewState& s) { return s.pictureHeight < 0 ? -s.p
 }  // namespace
 
 void renderPreviewPicture(EditorPreviewState& s, const Lens& lens) {
-    std::memset(s.pixels, 0, static_cast<size_t>(s.context.height) * s.context.outRowBytes);
+    std::memset(s.pixels, 0, static_cast<size_t>(s.context.settings.height) * s.context.target.outRowBytes);
     renderLensOnWorkers(lens, s.context);
     const int columns = pictureColumns(s), rows = pictureRows(s);
     if (s.dither) {
@@ -53,27 +53,27 @@ void renderPreviewPicture(EditorPreviewState& s, const Lens& lens) {
 }
 
 void setPreviewColour(EditorPreviewState& s, uint32_t colour) {
-    s.context.colorR = static_cast<float>((colour & 0xFF) / 255.0);
-    s.context.colorG = static_cast<float>(((colour >> 8) & 0xFF) / 255.0);
-    s.context.colorB = static_cast<float>(((colour >> 16) & 0xFF) / 255.0);
+    s.context.settings.colorR = static_cast<float>((colour & 0xFF) / 255.0);
+    s.context.settings.colorG = static_cast<float>(((colour >> 8) & 0xFF) / 255.0);
+    s.context.settings.colorB = static_cast<float>(((colour >> 16) & 0xFF) / 255.0);
 }
 
-void setPreviewBrightness(EditorPreviewState& s, float value) { s.context.brightness = value; }
+void setPreviewBrightness(EditorPreviewState& s, float value) { s.context.settings.brightness = value; }
 
-void setPreviewScale(EditorPreviewState& s, float value) { s.context.scale = value; }
+void setPreviewScale(EditorPreviewState& s, float value) { s.context.settings.scale = value; }
 
 void setCenterRow(EditorPreviewState& s, int value) {
-    s.context.centerY = static_cast<float>(s.fastDrag ? value / 2 : value);
+    s.context.settings.centerY = static_cast<float>(s.fastDrag ? value / 2 : value);
 }
 
 void setCenterColumn(EditorPreviewState& s, int value) {
-    s.context.centerX = static_cast<float>(s.fastDrag ? value / 2 : value);
+    s.context.settings.centerX = static_cast<float>(s.fastDrag ? value / 2 : value);
 }
 
 void resetView(EditorPreviewState& s) {
     resetRenderContext(s.context);
-    s.context.planes = 3;
-    s.context.phase = 1.0f;
+    s.context.target.planes = 3;
+    s.context.settings.phase = 1.0f;
 }
 
 void beginFastDrag(EditorPreviewState& s) {
@@ -84,12 +84,12 @@ void beginFastDrag(EditorPreviewState& s) {
     s.pictureWidth >>= 1;   // 320 -> 160
     s.pictureHeight >>= 1;  // -240 -> -120
     RenderContext& c = s.context;
-    c.width = c.tileRight = static_cast<int16_t>(s.savedPictureWidth / 2);
-    c.outRowBytes = c.width * 3;
+    c.settings.width = c.target.tileRight = static_cast<int16_t>(s.savedPictureWidth / 2);
+    c.target.outRowBytes = c.settings.width * 3;
     const int32_t halfHeight = s.savedPictureHeight / 2;
-    c.height = c.tileBottom = static_cast<int16_t>(halfHeight < 0 ? -halfHeight : halfHeight);
-    c.centerX = static_cast<float>(static_cast<int>(c.centerX) / 2);
-    c.centerY = static_cast<float>(static_cast<int>(c.centerY) / 2);
+    c.settings.height = c.target.tileBottom = static_cast<int16_t>(halfHeight < 0 ? -halfHeight : halfHeight);
+    c.settings.centerX = static_cast<float>(static_cast<int>(c.settings.centerX) / 2);
+    c.settings.centerY = static_cast<float>(static_cast<int>(c.settings.centerY) / 2);
 }
 
 void endFastDrag(EditorPreviewState& s) {
@@ -98,11 +98,11 @@ void endFastDrag(EditorPreviewState& s) {
     s.pictureWidth = s.savedPictureWidth;
     s.pictureHeight = s.savedPictureHeight;
     RenderContext& c = s.context;
-    c.width = c.tileRight = kPreviewWidth;
-    c.outRowBytes = kPreviewRowBytes;
-    c.height = c.tileBottom = kPreviewHeight;
-    c.centerX = static_cast<float>(static_cast<int>(c.centerX) * 2);
-    c.centerY = static_cast<float>(static_cast<int>(c.centerY) * 2);
+    c.settings.width = c.target.tileRight = kPreviewWidth;
+    c.target.outRowBytes = kPreviewRowBytes;
+    c.settings.height = c.target.tileBottom = kPreviewHeight;
+    c.settings.centerX = static_cast<float>(static_cast<int>(c.settings.centerX) * 2);
+    c.settings.centerY = static_cast<float>(static_cast<int>(c.settings.centerY) * 2);
 }
 
 PreviewPoint clampPreviewPoint(int column, int row) {
@@ -162,8 +162,8 @@ PreviewCommandEffect applyPreviewCommand(EditorPreviewState& s, int id, intptr_t
         resetView(s);
         effect.waitCursor = true;
         effect.setRowSlider = effect.setColumnSlider = effect.setViewControls = true;
-        effect.rowSlider = static_cast<int>(s.context.centerY);
-        effect.columnSlider = static_cast<int>(s.context.centerX);
+        effect.rowSlider = static_cast<int>(s.context.settings.centerY);
+        effect.columnSlider = static_cast<int>(s.context.settings.centerX);
         break;
     default:
         return effect;

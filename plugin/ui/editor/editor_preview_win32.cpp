@@ -245,22 +245,22 @@ int create(EditorPreview& p) {
     int status = createSlider(p.rowSlider,
                               new (std::nothrow) VerticalSlider(dialog, kCenterRowSliderId, POINTS{348, 14},
                                                                 POINTS{12, kPreviewHeight + 10}, 0),
-                              0.0f, kPreviewHeight, static_cast<float>(static_cast<int>(c.centerY)));
+                              0.0f, kPreviewHeight, static_cast<float>(static_cast<int>(c.settings.centerY)));
     if (status != 0) return status;
     status = createSlider(p.columnSlider,
                           new (std::nothrow) HorizontalSlider(dialog, kCenterColumnSliderId, POINTS{21, 261},
                                                               POINTS{kPreviewWidth + 10, 12}, 0),
-                          0.0f, kPreviewWidth, static_cast<float>(static_cast<int>(c.centerX)));
+                          0.0f, kPreviewWidth, static_cast<float>(static_cast<int>(c.settings.centerX)));
     if (status != 0) return status;
     status = createSlider(p.brightnessSlider,
                           new (std::nothrow) LabelledSlider(dialog, kPreviewBrightnessSliderId, POINTS{21, 272},
                                                             POINTS{120, 22}, "Brightness:"),
-                          0.1f, 5.0f, c.brightness);
+                          0.1f, 5.0f, c.settings.brightness);
     if (status != 0) return status;
     return createSlider(p.scaleSlider,
                         new (std::nothrow) LabelledSlider(dialog, kPreviewScaleSliderId, POINTS{21, 299},
                                                           POINTS{120, 22}, "Scale:"),
-                        0.01f, 3.0f, static_cast<float>(static_cast<int>(c.scale)));
+                        0.01f, 3.0f, static_cast<float>(static_cast<int>(c.settings.scale)));
 }
 
 }  // namespace
@@ -315,8 +315,8 @@ bool previewCommand(EditorPreview& p, int id, LPARAM lParam) {
     if (effect.setRowSlider && p.rowSlider) p.rowSlider->setValue(static_cast<float>(effect.rowSlider));
     if (effect.setColumnSlider && p.columnSlider) p.columnSlider->setValue(static_cast<float>(effect.columnSlider));
     if (effect.setViewControls) {
-        if (p.scaleSlider) p.scaleSlider->setValue(p.state.context.scale);
-        if (p.brightnessSlider) p.brightnessSlider->setValue(p.state.context.brightness);
+        if (p.scaleSlider) p.scaleSlider->setValue(p.state.context.settings.scale);
+        if (p.brightnessSlider) p.brightnessSlider->setValue(p.state.context.settings.brightness);
         if (p.colorBox) p.colorBox->setColor(RGB(255, 255, 255));
     }
     repaint(p);

@@ -17,8 +17,10 @@ INT_PTR CALLBACK coordinatesDialogProc(HWND dialog, UINT message, WPARAM wParam,
     case WM_INITDIALOG:
         state = reinterpret_cast<CoordinatesDialog*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetDlgItemTextA(dialog, IDC_COORDINATE_X, shownCoordinate(state->limits.factor, state->context->centerX).c_str());
-        SetDlgItemTextA(dialog, IDC_COORDINATE_Y, shownCoordinate(state->limits.factor, state->context->centerY).c_str());
+        SetDlgItemTextA(dialog, IDC_COORDINATE_X,
+                        shownCoordinate(state->limits.factor, state->context->settings.centerX).c_str());
+        SetDlgItemTextA(dialog, IDC_COORDINATE_Y,
+                        shownCoordinate(state->limits.factor, state->context->settings.centerY).c_str());
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

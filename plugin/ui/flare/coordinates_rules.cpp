@@ -62,7 +62,7 @@ CoordinatesAnswer acceptCoordinates(const char* xText, const char* yText, const 
     if (!isCenterOnArea(x, limits.largestX)) return CoordinatesAnswer::refusedX;
     const float y = parseDecimal(yText);
     if (!isCenterOnArea(y, limits.largestY)) return CoordinatesAnswer::refusedY;
-    context.centerX = static_cast<float>(static_cast<double>(x) / limits.factor);
-    context.centerY = static_cast<float>(static_cast<double>(y) / limits.factor);
+    context.settings.centerX = static_cast<float>(static_cast<double>(x) / limits.factor);
+    context.settings.centerY = static_cast<float>(static_cast<double>(y) / limits.factor);
     return CoordinatesAnswer::accepted;
 }

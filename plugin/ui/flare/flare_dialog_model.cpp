@@ -5,9 +5,9 @@
 namespace {
 
 void updateColours(RenderContext& c) {
-    c.colorR = flareColor(c.brightness, c.tintR);
-    c.colorG = flareColor(c.brightness, c.tintG);
-    c.colorB = flareColor(c.brightness, c.tintB);
+    c.settings.colorR = flareColor(c.settings.brightness, c.settings.tintR);
+    c.settings.colorG = flareColor(c.settings.brightness, c.settings.tintG);
+    c.settings.colorB = flareColor(c.settings.brightness, c.settings.tintB);
 }
 
 }  // namespace
@@ -29,12 +29,12 @@ OSErr openFlareDialog(FlareDialogState& state, FilterRecord& record, FilterParam
         result = memFullErr;
         // Without scratch arrays the context still needs its size, so the
         // commands and OK's centre fractions stay defined.
-        state.context.width = state.context.tileRight = width;
-        state.context.height = state.context.tileBottom = height;
-        state.context.table = table;
+        state.context.settings.width = state.context.target.tileRight = width;
+        state.context.settings.height = state.context.target.tileBottom = height;
+        state.context.target.table = table;
     }
-    state.context.outRowBytes = record.outRowBytes;
-    state.context.planes = record.planes;
+    state.context.target.outRowBytes = record.outRowBytes;
+    state.context.target.planes = record.planes;
     applyFlareSettings(state.context, parameters);
     state.previewReady = result == noErr && haveScratch && record.inData && record.outData && width > 0 && height > 0;
     return result;
@@ -48,11 +48,11 @@ uint32_t colorBoxStart(const FilterParameters& p) {
 }
 
 void applyBrightnessCommand(FlareDialogState& state, float percent) {
-    state.context.brightness = sliderBrightnessFactor(percent);
+    state.context.settings.brightness = sliderBrightnessFactor(percent);
     updateColours(state.context);
 }
 
-void applyScaleCommand(FlareDialogState& state, float scale) { state.context.scale = scale; }
+void applyScaleCommand(FlareDialogState& state, float scale) { state.context.settings.scale = scale; }
 
 void applyColorCommand(FlareDialogState& state, uint32_t color, float sliderPercent) {
     uint16_t* w = state.workingColor;
@@ -61,31 +61,31 @@ void applyColorCommand(FlareDialogState& state, uint32_t color, float sliderPerc
     w[2] = static_cast<uint16_t>(color >> 16 & 0xFF);
     takeBlackAsWhite(w[0], w[1], w[2]);  // kept as white, while the box shows black
     RenderContext& c = state.context;
-    c.brightness = sliderBrightnessFactor(sliderPercent);
+    c.settings.brightness = sliderBrightnessFactor(sliderPercent);
     const FlareTints tints = flareTints(w[0], w[1], w[2]);
-    c.tintR = tints.red;
-    c.tintG = tints.green;
-    c.tintB = tints.blue;
+    c.settings.tintR = tints.red;
+    c.settings.tintG = tints.green;
+    c.settings.tintB = tints.blue;
     updateColours(c);
 }
 
 void resetFlareDialog(FlareDialogState& state, const FilterRecord& record) {
     RenderContext& c = state.context;
     resetRenderContext(c);
-    c.outRowBytes = record.outRowBytes;
-    c.planes = record.planes;
-    state.workingColor[0] = static_cast<uint16_t>(c.tintR * 65535.0);
-    state.workingColor[1] = static_cast<uint16_t>(c.tintG * 65535.0);
-    state.workingColor[2] = static_cast<uint16_t>(c.tintB * 65535.0);
+    c.target.outRowBytes = record.outRowBytes;
+    c.target.planes = record.planes;
+    state.workingColor[0] = static_cast<uint16_t>(c.settings.tintR * 65535.0);
+    state.workingColor[1] = static_cast<uint16_t>(c.settings.tintG * 65535.0);
+    state.workingColor[2] = static_cast<uint16_t>(c.settings.tintB * 65535.0);
 }
 
 void writeBackFlareSettings(const FlareDialogState& state, FilterParameters& p) {
     const RenderContext& c = state.context;
-    p.brightness = brightnessPercent(c.brightness);
-    p.scale = c.scale;
+    p.brightness = brightnessPercent(c.settings.brightness);
+    p.scale = c.settings.scale;
     // An empty preview area has no size to divide by: the centre stays.
-    if (c.width > 0) p.centerFracX = centerFraction(c.centerX, c.width);
-    if (c.height > 0) p.centerFracY = centerFraction(c.centerY, c.height);
+    if (c.settings.width > 0) p.centerFracX = centerFraction(c.settings.centerX, c.settings.width);
+    if (c.settings.height > 0) p.centerFracY = centerFraction(c.settings.centerY, c.settings.height);
     p.flareRed = state.workingColor[0];
     p.flareGreen = state.workingColor[1];
     p.flareBlue = state.workingColor[2];

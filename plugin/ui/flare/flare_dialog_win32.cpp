@@ -80,7 +80,7 @@ int createSlider(HWND dialog, LabelledSquareSlider*& slider, int id, int frame, 
 int initialise(HWND dialog, FlareDialog& d) {
     HINSTANCE instance = static_cast<HINSTANCE>(gModuleInstance);
     FilterParameters& p = *d.parameters;
-    d.state.context.profileR = nullptr;
+    d.state.context.scratch.profileR = nullptr;
     if (!registerColorBoxClass(instance)) return -7;
     d.colorBox = new (std::nothrow) ColorBox(dialog, IDC_FLARE_COLOR, itemCorner(dialog, IDC_FLARE_COLOR_FRAME),
                                              colorBoxStart(p));
@@ -105,7 +105,7 @@ int initialise(HWND dialog, FlareDialog& d) {
     // Without scratch memory there is no preview; the dialog still works
     // and the run ends with -108 after it closes. A failed request still
     // gets a preview window, which shows a plain grey area.
-    if (!d.state.context.profileR) return 0;
+    if (!d.state.context.scratch.profileR) return 0;
     d.previewArguments = {&d.state.context, d.state.lens, d.state.previewReady};
     d.preview = createFlarePreview(dialog, frame, d.previewArguments);
     if (d.preview) SetFocus(d.preview);

@@ -43,15 +43,15 @@ bool repaintFlarePreview(FlarePreview& p, const FilterRecord& record, void* devi
 
 bool previewButtonDown(FlarePreview& p, int x, int y) {
     p.dragging = true;
-    p.context->centerX = clickCentre(x, p.placement.destinationColumn);
-    p.context->centerY = clickCentre(y, p.placement.destinationRow);
+    p.context->settings.centerX = clickCentre(x, p.placement.destinationColumn);
+    p.context->settings.centerY = clickCentre(y, p.placement.destinationRow);
     return true;
 }
 
 bool previewPointerMove(FlarePreview& p, int x, int y) {
     if (!p.dragging) return false;
-    p.context->centerX = dragCentre(x, p.placement.destinationColumn);
-    p.context->centerY = dragCentre(y, p.placement.destinationRow);
+    p.context->settings.centerX = dragCentre(x, p.placement.destinationColumn);
+    p.context->settings.centerY = dragCentre(y, p.placement.destinationRow);
     return true;
 }
 
@@ -60,9 +60,9 @@ void previewButtonUp(FlarePreview& p) { p.dragging = false; }
 void previewArrowKey(FlarePreview& p, ArrowKey key) {
     RenderContext& c = *p.context;
     switch (key) {
-    case ArrowKey::left: c.centerX -= 1; break;
-    case ArrowKey::up: c.centerY -= 1; break;
-    case ArrowKey::right: c.centerX += 1; break;
-    case ArrowKey::down: c.centerY += 1; break;
+    case ArrowKey::left: c.settings.centerX -= 1; break;
+    case ArrowKey::up: c.settings.centerY -= 1; break;
+    case ArrowKey::right: c.settings.centerX += 1; break;
+    case ArrowKey::down: c.settings.centerY += 1; break;
     }
 }
