@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "../plugin/host/band_renderer.h"
-#include "../plugin/host/preview_workers.h"
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/ui/editor/editor_preview_state.h"
-#include "../plugin/model/parameter_panel_table.h"
+#include "plugin/host/band_renderer.h"
+#include "plugin/host/preview_workers.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/ui/editor/editor_preview_state.h"
+#include "plugin/model/parameter_panel_table.h"
 #include "tests/support/preview_setup.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../plugin/render/render_context.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/render/render_context.h"
 
 static void BM_Element(benchmark::State& state) {
     const ElementTypeInfo& type = kElementTypes[state.range(0)];

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "../plugin/host/band_renderer.h"
-#include "../plugin/host/preview_workers.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../plugin/render/render_context.h"
-#include "../plugin/ui/flare/flare_dialog_model.h"
-#include "../plugin/ui/flare/flare_preview_model.h"
-#include "../pluginhost/plugin_host.h"
+#include "plugin/host/band_renderer.h"
+#include "plugin/host/preview_workers.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/render/render_context.h"
+#include "plugin/ui/flare/flare_dialog_model.h"
+#include "plugin/ui/flare/flare_preview_model.h"
+#include "pluginhost/plugin_host.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../cli/lens_json.h"
+#include "cli/lens_json.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cmath>
 
-#include "../cli/light_finder.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
+#include "cli/light_finder.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
 
 namespace {
 

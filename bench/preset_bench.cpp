@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "../cli/lens_io.h"
-#include "../cli/preset_library.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
+#include "cli/lens_io.h"
+#include "cli/preset_library.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
 
 namespace {
 

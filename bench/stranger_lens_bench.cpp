@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "../plugin/render/render_context.h"
-#include "../tests/support/stranger_lenses.h"
+#include "plugin/render/render_context.h"
+#include "tests/support/stranger_lenses.h"
 
 static void BM_StrangerLens(benchmark::State& state) {
     stranger_lenses::StrangerLens s = stranger_lenses::all()[state.range(0)];

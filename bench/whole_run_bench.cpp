@@ -10,11 +10,11 @@
 // an instruction count, for example under callgrind, does not).
 #include <benchmark/benchmark.h>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "about_command.h"
+#include "cli/about_command.h"
 
 #include <memory>
 
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
-#include "backdrop.h"
-#include "exit_codes.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
+#include "cli/backdrop.h"
+#include "cli/exit_codes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "backdrop.h"
+#include "cli/backdrop.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // dusk sky over dark hills, made here so the default job needs no file.
 #pragma once
 
-#include "../pluginhost/plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 constexpr int kBackdropWidth = 1200;
 constexpr int kBackdropHeight = 800;

@@ -1,9 +1,9 @@
-#include "batch_inputs.h"
+#include "cli/batch_inputs.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "image_format.h"
+#include "cli/image_format.h"
 
 namespace fs = std::filesystem;
 

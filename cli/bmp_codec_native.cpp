@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "image_codecs_native.h"
+#include "cli/image_codecs_native.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "caption_text.h"
+#include "cli/caption_text.h"
 
 #include <cstdio>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../pluginhost/plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 class CaptionFont {
 public:

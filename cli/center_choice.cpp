@@ -1,10 +1,10 @@
-#include "center_choice.h"
+#include "cli/center_choice.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "light_finder.h"
+#include "cli/light_finder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "flare_options.h"
-#include "picture.h"
+#include "cli/flare_options.h"
+#include "cli/picture.h"
 
 struct CenterRequest {
     bool automatic = false;                // --center auto

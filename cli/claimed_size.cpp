@@ -1,4 +1,4 @@
-#include "claimed_size.h"
+#include "cli/claimed_size.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image_format.h"
+#include "cli/image_format.h"
 
 // False (with `reason`) when the header claims more pixels than the file's
 // bytes can possibly carry: a PNG's pixel rows are deflated, and deflate

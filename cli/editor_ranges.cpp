@@ -1,10 +1,10 @@
-#include "editor_ranges.h"
+#include "cli/editor_ranges.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "../plugin/model/parameter_panel_table.h"
-#include "lens_json.h"
+#include "plugin/model/parameter_panel_table.h"
+#include "cli/lens_json.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 struct FieldBeyondRange {
     int element;        // index in the lens

@@ -3,7 +3,7 @@
 // main packet, which names the rest by the MD5 digest of its text
 // (xmpNote:HasExtendedXMP), and that rest in APP1 segments of its own.
 // exiv2 reads and writes only the main packet.
-#include "extended_xmp_native.h"
+#include "cli/extended_xmp_native.h"
 
 #include <md5.h>
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "file_identity.h"
+#include "cli/file_identity.h"
 
 std::string fileIdentity(const std::string& path) {
     struct stat info;

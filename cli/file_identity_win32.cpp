@@ -1,7 +1,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "file_identity.h"
+#include "cli/file_identity.h"
 
 std::string fileIdentity(const std::string& path) {
     std::error_code error;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "file_replace.h"
+#include "cli/file_replace.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "../plugin/model/lens_file.h"
-#include "file_replace.h"
+#include "plugin/model/lens_file.h"
+#include "cli/file_replace.h"
 
 bool replaceFileContent(const std::string& path, const std::string& bytes, std::string& error) {
     errno = 0;

@@ -1,12 +1,12 @@
-#include "flare_options.h"
+#include "cli/flare_options.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/model/flare_settings.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/flare_settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "../plugin/model/filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
 struct CenterOption {
     double x = 0, y = 0;

@@ -1,4 +1,4 @@
-#include "frame_centres.h"
+#include "cli/frame_centres.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <numeric>
 
-#include "image_io.h"
-#include "light_finder.h"
-#include "light_track.h"
-#include "orientation.h"
-#include "parallel_jobs.h"
-#include "shared_slots.h"
+#include "cli/image_io.h"
+#include "cli/light_finder.h"
+#include "cli/light_track.h"
+#include "cli/orientation.h"
+#include "cli/parallel_jobs.h"
+#include "cli/shared_slots.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "center_choice.h"
+#include "cli/center_choice.h"
 
 // Each input's frame number: the inputs sorted by file name, runs of digits
 // compared as numbers (frame9 before frame10), then by their whole path.

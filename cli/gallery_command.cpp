@@ -1,21 +1,21 @@
-#include "gallery_command.h"
+#include "cli/gallery_command.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
-#include "backdrop.h"
-#include "caption_text.h"
-#include "exit_codes.h"
-#include "image_io.h"
-#include "lens_io.h"
-#include "preset_library.h"
-#include "progress_bar.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
+#include "cli/backdrop.h"
+#include "cli/caption_text.h"
+#include "cli/exit_codes.h"
+#include "cli/image_io.h"
+#include "cli/lens_io.h"
+#include "cli/preset_library.h"
+#include "cli/progress_bar.h"
 
 namespace {
 

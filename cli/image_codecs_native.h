@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "cli/picture.h"
 
 // Pixel density as a file states it; with kNone only the aspect ratio is known.
 struct Resolution {

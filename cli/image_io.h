@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "image_format.h"
-#include "left_out.h"
-#include "picture.h"
+#include "cli/image_format.h"
+#include "cli/left_out.h"
+#include "cli/picture.h"
 
 // What a file carries beside its pixels, kept in the build's own form.
 struct ImageMetadata;

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <thread>
 
-#include "claimed_size.h"
-#include "image_codecs_native.h"
-#include "image_io.h"
-#include "image_metadata_native.h"
-#include "input_file.h"
-#include "listed_text.h"
-#include "photo_formats_native.h"
-#include "standard_streams.h"
+#include "cli/claimed_size.h"
+#include "cli/image_codecs_native.h"
+#include "cli/image_io.h"
+#include "cli/image_metadata_native.h"
+#include "cli/input_file.h"
+#include "cli/listed_text.h"
+#include "cli/photo_formats_native.h"
+#include "cli/standard_streams.h"
 
 namespace {
 

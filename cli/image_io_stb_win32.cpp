@@ -15,8 +15,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include "image_io.h"
-#include "standard_streams.h"
+#include "cli/image_io.h"
+#include "cli/standard_streams.h"
 
 struct ImageMetadata {};
 

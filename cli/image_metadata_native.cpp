@@ -1,6 +1,6 @@
-#include "image_metadata_native.h"
+#include "cli/image_metadata_native.h"
 
-#include "extended_xmp_native.h"
+#include "cli/extended_xmp_native.h"
 
 #include <algorithm>
 #include <cmath>

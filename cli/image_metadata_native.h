@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image_codecs_native.h"
-#include "image_format.h"
+#include "cli/image_codecs_native.h"
+#include "cli/image_format.h"
 
 struct ImageMetadata {
     std::vector<uint8_t> icc;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "input_file.h"
+#include "cli/input_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input_file.h"
+#include "cli/input_file.h"
 
 bool readInputFile(const std::string& path, const InputFileRules& rules, std::string& bytes, std::string& error) {
     const std::string name = rules.label + path;

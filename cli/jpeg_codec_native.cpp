@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "image_codecs_native.h"
+#include "cli/image_codecs_native.h"
 
 namespace {
 

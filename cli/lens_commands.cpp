@@ -1,4 +1,4 @@
-#include "lens_commands.h"
+#include "cli/lens_commands.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_types.h"
-#include "../plugin/model/parameter_panel_table.h"
-#include "editor_ranges.h"
-#include "exit_codes.h"
-#include "lens_io.h"
-#include "lens_json.h"
-#include "preset_library.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/parameter_panel_table.h"
+#include "cli/editor_ranges.h"
+#include "cli/exit_codes.h"
+#include "cli/lens_io.h"
+#include "cli/lens_json.h"
+#include "cli/preset_library.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lens_io.h"
+#include "cli/lens_io.h"
 
 #include <cctype>
 #include <cerrno>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "../plugin/model/lens_file.h"
-#include "../plugin/model/lens_file_messages.h"
-#include "file_replace.h"
-#include "input_file.h"
-#include "lens_json.h"
+#include "plugin/model/lens_file.h"
+#include "plugin/model/lens_file_messages.h"
+#include "cli/file_replace.h"
+#include "cli/input_file.h"
+#include "cli/lens_json.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../plugin/model/flare_records.h"
-#include "lens_json.h"
+#include "plugin/model/flare_records.h"
+#include "cli/lens_json.h"
 
 enum class LensFileKind { kPreset, kJson, kUnknown };
 

@@ -1,4 +1,4 @@
-#include "lens_json.h"
+#include "cli/lens_json.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "../plugin/model/element_defaults.h"
-#include "../plugin/model/element_fields.h"
-#include "../plugin/model/element_types.h"
-#include "flare_options.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_fields.h"
+#include "plugin/model/element_types.h"
+#include "cli/flare_options.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "../plugin/model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 // What a preset carries beside its lens: the name it is found by and one
 // line that says what it looks like. Both empty for a plain lens file.

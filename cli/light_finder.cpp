@@ -1,4 +1,4 @@
-#include "light_finder.h"
+#include "cli/light_finder.h"
 
 #include <algorithm>
 #include <cmath>

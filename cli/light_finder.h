@@ -23,7 +23,7 @@
 
 #include <optional>
 
-#include "picture.h"
+#include "cli/picture.h"
 
 struct FoundLight {
     double x = 0, y = 0;  // centre in pixels of the picture as given

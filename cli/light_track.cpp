@@ -1,4 +1,4 @@
-#include "light_track.h"
+#include "cli/light_track.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "listed_text.h"
+#include "cli/listed_text.h"
 
 std::string listedText(const std::vector<std::string>& items, const std::string& quote, const char* lastJoin) {
     std::string text;

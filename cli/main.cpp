@@ -2,12 +2,12 @@
 // entry point and driver, as an image editor would run the filter.
 #include <CLI/CLI.hpp>
 
-#include "about_command.h"
-#include "exit_codes.h"
-#include "file_replace.h"
-#include "gallery_command.h"
-#include "lens_commands.h"
-#include "render_command.h"
+#include "cli/about_command.h"
+#include "cli/exit_codes.h"
+#include "cli/file_replace.h"
+#include "cli/gallery_command.h"
+#include "cli/lens_commands.h"
+#include "cli/render_command.h"
 
 int main(int argc, char** argv) {
     removeTemporaryFilesOnSignals();

@@ -1,4 +1,4 @@
-#include "orientation.h"
+#include "cli/orientation.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // columns are turned and mirrored from the way every viewer shows it.
 #pragma once
 
-#include "picture.h"
+#include "cli/picture.h"
 
 // Turns the stored picture upright, as a viewer shows it; orientation 1
 // (and any value outside 2..8) leaves it as it is.

@@ -1,6 +1,6 @@
-#include "output_clashes.h"
+#include "cli/output_clashes.h"
 
-#include "file_identity.h"
+#include "cli/file_identity.h"
 
 ReadFiles readFilesOf(const std::vector<std::string>& inputs, const std::string& lens) {
     ReadFiles read;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "parallel_jobs.h"
-#include "progress_bar.h"
+#include "cli/parallel_jobs.h"
+#include "cli/progress_bar.h"
 
 namespace {
 

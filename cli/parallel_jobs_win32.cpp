@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "parallel_jobs.h"
-#include "progress_bar.h"
+#include "cli/parallel_jobs.h"
+#include "cli/progress_bar.h"
 
 int coresPerParallelJob(int) { return 0; }
 

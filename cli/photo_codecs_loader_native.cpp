@@ -6,8 +6,8 @@
 #include <climits>
 #include <mutex>
 
-#include "picture.h"
-#include "photo_codecs/photo_codecs.h"
+#include "cli/picture.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

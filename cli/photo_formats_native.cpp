@@ -1,9 +1,9 @@
-#include "photo_formats_native.h"
+#include "cli/photo_formats_native.h"
 
 #include <cstring>
 
-#include "image_metadata_native.h"
-#include "photo_codecs/photo_codecs.h"
+#include "cli/image_metadata_native.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image_io.h"
+#include "cli/image_io.h"
 
 // WebP, AVIF, HEIF or JPEG XL.
 bool isPhotoFormat(ImageFormat format);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../pluginhost/plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 struct Picture {
     int32_t width = 0;

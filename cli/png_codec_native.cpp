@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "image_codecs_native.h"
+#include "cli/image_codecs_native.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "preset_folder.h"
+#include "cli/preset_folder.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "preset_library.h"
+#include "cli/preset_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <system_error>
 
-#include "exit_codes.h"
-#include "lens_io.h"
-#include "listed_text.h"
-#include "preset_folder.h"
+#include "cli/exit_codes.h"
+#include "cli/lens_io.h"
+#include "cli/listed_text.h"
+#include "cli/preset_folder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../plugin/model/flare_records.h"
-#include "lens_json.h"
+#include "plugin/model/flare_records.h"
+#include "cli/lens_json.h"
 
 struct Preset {
     std::string name, description;

@@ -1,25 +1,25 @@
-#include "render_command.h"
+#include "cli/render_command.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
 
-#include "editor_ranges.h"
-#include "batch_inputs.h"
-#include "exit_codes.h"
-#include "file_identity.h"
-#include "flare_options.h"
-#include "frame_centres.h"
-#include "image_format.h"
-#include "lens_io.h"
-#include "output_clashes.h"
-#include "parallel_jobs.h"
-#include "preset_library.h"
-#include "render_job.h"
-#include "settings_report.h"
-#include "standard_streams.h"
-#include "../plugin/model/flare_settings.h"
+#include "cli/editor_ranges.h"
+#include "cli/batch_inputs.h"
+#include "cli/exit_codes.h"
+#include "cli/file_identity.h"
+#include "cli/flare_options.h"
+#include "cli/frame_centres.h"
+#include "cli/image_format.h"
+#include "cli/lens_io.h"
+#include "cli/output_clashes.h"
+#include "cli/parallel_jobs.h"
+#include "cli/preset_library.h"
+#include "cli/render_job.h"
+#include "cli/settings_report.h"
+#include "cli/standard_streams.h"
+#include "plugin/model/flare_settings.h"
 
 namespace {
 

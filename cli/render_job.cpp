@@ -1,18 +1,18 @@
-#include "render_job.h"
+#include "cli/render_job.h"
 
 #include <chrono>
 #include <new>
 
-#include "../pluginhost/plugin_host.h"
-#include "../pluginhost/plugin_module.h"
-#include "backdrop.h"
-#include "exit_codes.h"
-#include "listed_text.h"
-#include "orientation.h"
-#include "parallel_jobs.h"
-#include "progress_bar.h"
-#include "settings_report.h"
-#include "standard_streams.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
+#include "cli/backdrop.h"
+#include "cli/exit_codes.h"
+#include "cli/listed_text.h"
+#include "cli/orientation.h"
+#include "cli/parallel_jobs.h"
+#include "cli/progress_bar.h"
+#include "cli/settings_report.h"
+#include "cli/standard_streams.h"
 
 namespace {
 

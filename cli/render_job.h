@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "../plugin/model/flare_records.h"
-#include "center_choice.h"
-#include "flare_options.h"
-#include "image_format.h"
-#include "image_io.h"
+#include "plugin/model/flare_records.h"
+#include "cli/center_choice.h"
+#include "cli/flare_options.h"
+#include "cli/image_format.h"
+#include "cli/image_io.h"
 
 struct RenderJob {
     FlareOptions options;

@@ -1,9 +1,9 @@
-#include "settings_report.h"
+#include "cli/settings_report.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "file_replace.h"
+#include "cli/file_replace.h"
 
 std::string settingsJson(const FilterParameters& p, int width, int height) {
     nlohmann::ordered_json json;

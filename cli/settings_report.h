@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../plugin/model/filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
 // {"brightness", "scale", "centerFracX", "centerFracY", "flareRed",
 //  "flareGreen", "flareBlue", "showDialog", "elementCount"}, and with the

@@ -1,6 +1,6 @@
 #include <sys/mman.h>
 
-#include "shared_slots.h"
+#include "cli/shared_slots.h"
 
 SharedSlots::SharedSlots(size_t bytes) : bytes_(bytes == 0 ? 1 : bytes) {
     void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image_codecs_native.h"
+#include "cli/image_codecs_native.h"
 
 namespace {
 

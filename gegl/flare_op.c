@@ -9,7 +9,7 @@
 #include <gegl-plugin.h>
 #include <string.h>
 
-#include "flare_op_render.h"
+#include "gegl/flare_op_render.h"
 
 #ifdef GEGL_PROPERTIES
 

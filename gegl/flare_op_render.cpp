@@ -1,4 +1,4 @@
-#include "flare_op_render.h"
+#include "gegl/flare_op_render.h"
 
 #include <gegl-parallel.h>
 #include <sys/mman.h>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "../cli/flare_options.h"
-#include "../cli/lens_io.h"
-#include "../cli/picture.h"
-#include "../plugin/model/filter_parameters.h"
-#include "../pluginhost/plugin_host.h"
+#include "cli/flare_options.h"
+#include "cli/lens_io.h"
+#include "cli/picture.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
 
 extern "C" void ENTRYPOINT(int16_t selector, void* record, intptr_t* data, int16_t* result);
 extern "C" void BeamforgeSetRenderThreads(int32_t count);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "plugin_types.h"
+#include "pluginapi/plugin_types.h"
 
 struct PSPixelMap;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pixel_map_view.h"
+#include "pluginhost/pixel_map_view.h"
 
 struct HostImage;
 

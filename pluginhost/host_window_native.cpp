@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "pluginhost/host_window.h"
 
 // Natively the host has no windows: the plug-in shows no dialog here.
 intptr_t openHostWindow(const HostImage*, const char*) { return 0; }

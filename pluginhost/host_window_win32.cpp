@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "host_window.h"
-#include "plugin_host.h"
+#include "pluginhost/host_window.h"
+#include "pluginhost/plugin_host.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include <cstdlib>
 
-#include "plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 void releaseParameterHandle(Handle handle) { std::free(handle); }

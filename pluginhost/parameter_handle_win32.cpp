@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 void releaseParameterHandle(Handle handle) {
     if (handle) GlobalFree(static_cast<HGLOBAL>(handle));

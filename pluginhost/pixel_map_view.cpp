@@ -1,4 +1,4 @@
-#include "pixel_map_view.h"
+#include "pluginhost/pixel_map_view.h"
 
 #include <algorithm>
 #include <cmath>

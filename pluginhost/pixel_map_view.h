@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../pluginapi/filter_record.h"
+#include "pluginapi/filter_record.h"
 
 struct ShownPixels {
     int32_t width = 0;

@@ -1,4 +1,4 @@
-#include "plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_window.h"
+#include "pluginhost/host_window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "../pluginapi/filter_record.h"
-#include "pixel_map_view.h"
+#include "pluginapi/filter_record.h"
+#include "pluginhost/pixel_map_view.h"
 
 // Interleaved 8-bit pixels, `planes` bytes each, rows width * planes apart.
 struct HostImage {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../pluginapi/filter_record.h"
+#include "pluginapi/filter_record.h"
 
 // Beamforge's own addition to the interface: how many threads render (0:
 // every hardware thread). Modules without it are used as they are.

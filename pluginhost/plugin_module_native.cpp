@@ -1,4 +1,4 @@
-#include "plugin_module.h"
+#include "pluginhost/plugin_module.h"
 
 extern "C" void ENTRYPOINT(int16_t selector, void* record, intptr_t* data, int16_t* result);
 extern "C" void BeamforgeSetRenderThreads(int32_t count);

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plugin_module.h"
+#include "pluginhost/plugin_module.h"
 
 PluginModule loadPluginModule(const std::string& path) {
     PluginModule module;

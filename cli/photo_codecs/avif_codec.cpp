@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "owned.h"
-#include "photo_codecs.h"
+#include "cli/photo_codecs/owned.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

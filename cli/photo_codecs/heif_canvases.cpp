@@ -2,7 +2,7 @@
 // boxes, and in the meta box the item list (iinf), the item locations
 // (iloc) and the item data box (idat). Every read is checked against the
 // bytes there are.
-#include "heif_canvases.h"
+#include "cli/photo_codecs/heif_canvases.h"
 
 #include <algorithm>
 #include <map>

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <thread>
 
-#include "heif_canvases.h"
-#include "owned.h"
-#include "photo_codecs.h"
+#include "cli/photo_codecs/heif_canvases.h"
+#include "cli/photo_codecs/owned.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

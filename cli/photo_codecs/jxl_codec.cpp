@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "owned.h"
-#include "photo_codecs.h"
+#include "cli/photo_codecs/owned.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../left_out.h"
-#include "../picture.h"
+#include "cli/left_out.h"
+#include "cli/picture.h"
 
 // What a file holds beside its pixels, as raw bytes.
 struct EmbeddedMetadata {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "photo_codecs.h"
+#include "cli/photo_codecs/photo_codecs.h"
 
 namespace {
 

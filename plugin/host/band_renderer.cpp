@@ -1,11 +1,11 @@
-#include "band_renderer.h"
+#include "plugin/host/band_renderer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <new>
 #include <thread>
 
-#include "../render/tile_pixel.h"
+#include "plugin/render/tile_pixel.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "../model/flare_records.h"
-#include "../render/profile_cache.h"
-#include "../render/render_context.h"
-#include "../render/stroke_memo.h"
-#include "worker_pool.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/render_context.h"
+#include "plugin/render/stroke_memo.h"
+#include "plugin/host/worker_pool.h"
 
 // More threads than this bring nothing on 640-row tiles.
 constexpr int kMaxRenderThreads = 32;

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "module_state.h"
+#include "plugin/host/module_state.h"
 
 // Attaching only remembers the instance handle, for resources and windows.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

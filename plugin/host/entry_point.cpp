@@ -1,11 +1,11 @@
 // The module's single export: one call per phase of a filter run.
-#include "../../pluginapi/filter_record.h"
-#include "../model/filter_parameters.h"
-#include "host_rect.h"
-#include "module_state.h"
-#include "parameter_block.h"
-#include "render_driver.h"
-#include "ui_gate.h"
+#include "pluginapi/filter_record.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/host/host_rect.h"
+#include "plugin/host/module_state.h"
+#include "plugin/host/parameter_block.h"
+#include "plugin/host/render_driver.h"
+#include "plugin/host/ui_gate.h"
 
 #if defined(_WIN32)
 #define BEAMFORGE_EXPORT __declspec(dllexport)

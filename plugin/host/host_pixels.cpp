@@ -1,8 +1,8 @@
-#include "host_pixels.h"
+#include "plugin/host/host_pixels.h"
 
 #include <cstdlib>
 
-#include "preview_workers.h"
+#include "plugin/host/preview_workers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "../model/flare_records.h"
-#include "../render/render_context.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/render_context.h"
 
 // True when pieces of this many planes are drawn through a staging copy.
 inline bool needsStaging(int16_t planes) { return planes > 0 && planes < 3; }

@@ -1,4 +1,4 @@
-#include "host_rect.h"
+#include "plugin/host/host_rect.h"
 
 void setRect(Rect& rect, int16_t left, int16_t top, int16_t right, int16_t bottom) {
     rect.left = left;

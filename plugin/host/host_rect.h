@@ -2,7 +2,7 @@
 // and row.
 #pragma once
 
-#include "../../pluginapi/plugin_types.h"
+#include "pluginapi/plugin_types.h"
 
 void setRect(Rect& rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void copyRect(Rect& destination, const Rect& source);

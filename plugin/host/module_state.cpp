@@ -1,4 +1,4 @@
-#include "module_state.h"
+#include "plugin/host/module_state.h"
 
 void* gModuleInstance = nullptr;
 FilterRecord* gFilterRecord = nullptr;

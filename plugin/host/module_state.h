@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../../pluginapi/filter_record.h"
+#include "pluginapi/filter_record.h"
 
 // The module's instance handle (Windows), stored when the process attaches.
 extern void* gModuleInstance;

@@ -3,7 +3,7 @@
 // handle is its address; elsewhere a zero-filled heap block.
 #pragma once
 
-#include "../model/filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
 // A zero-filled block of sizeof(FilterParameters) bytes, or nullptr.
 FilterParameters* allocateParameterBlock();

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "parameter_block.h"
+#include "plugin/host/parameter_block.h"
 
 FilterParameters* allocateParameterBlock() {
     return static_cast<FilterParameters*>(std::calloc(1, sizeof(FilterParameters)));

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "parameter_block.h"
+#include "plugin/host/parameter_block.h"
 
 FilterParameters* allocateParameterBlock() {
     // GMEM_FIXED: the handle is the block's address, which the host keeps.

@@ -1,9 +1,9 @@
-#include "preview_workers.h"
+#include "plugin/host/preview_workers.h"
 
 #include <new>
 
-#include "../render/profile_cache.h"
-#include "band_renderer.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/host/band_renderer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include "../model/flare_records.h"
-#include "../render/render_context.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/render_context.h"
 
 class BandRenderer;
 

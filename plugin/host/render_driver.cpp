@@ -1,4 +1,4 @@
-#include "render_driver.h"
+#include "plugin/host/render_driver.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -7,19 +7,19 @@
 #include <memory>
 #include <new>
 
-#include "../model/filter_parameters.h"
-#include "../model/flare_settings.h"
-#include "../render/profile_cache.h"
-#include "../render/render_context.h"
-#include "../render/stroke_memo.h"
-#include "band_renderer.h"
-#include "host_pixels.h"
-#include "host_rect.h"
-#include "module_state.h"
-#include "parameter_block.h"
-#include "preview_workers.h"
-#include "request_plan.h"
-#include "ui_gate.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/model/flare_settings.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/render_context.h"
+#include "plugin/render/stroke_memo.h"
+#include "plugin/host/band_renderer.h"
+#include "plugin/host/host_pixels.h"
+#include "plugin/host/host_rect.h"
+#include "plugin/host/module_state.h"
+#include "plugin/host/parameter_block.h"
+#include "plugin/host/preview_workers.h"
+#include "plugin/host/request_plan.h"
+#include "plugin/host/ui_gate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // copy of source pixels into the destination.
 #pragma once
 
-#include "../../pluginapi/filter_record.h"
+#include "pluginapi/filter_record.h"
 
 constexpr int32_t kOnePassPixelLimit = 409600;  // 640 x 640
 constexpr int16_t kTileSize = 640;

@@ -1,4 +1,4 @@
-#include "request_plan.h"
+#include "plugin/host/request_plan.h"
 
 int tileRowsPerRequest(int32_t maxSpace, int width, int height, int planes, int tileSize) {
     if (maxSpace <= 0 || width <= 0 || height <= 0 || planes <= 0 || tileSize <= 0) return 0;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "../../pluginapi/filter_record.h"
-#include "../model/filter_parameters.h"
+#include "pluginapi/filter_record.h"
+#include "plugin/model/filter_parameters.h"
 
 // cancelled: the dialog was opened on the block and closed without OK.
 enum class FlareDialogOutcome { accepted, cancelled, cannotShow };

@@ -1,8 +1,8 @@
-#include "element_defaults.h"
+#include "plugin/model/element_defaults.h"
 
 #include <cstring>
 
-#include "element_types.h"
+#include "plugin/model/element_types.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // three-element lens a new parameter block starts with.
 #pragma once
 
-#include "flare_records.h"
+#include "plugin/model/flare_records.h"
 
 // Writes every field of `element` for the given type code. Of `name` it
 // writes the slot and, for the nineteen known types, the default name with

@@ -1,4 +1,4 @@
-#include "element_fields.h"
+#include "plugin/model/element_fields.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "flare_records.h"
+#include "plugin/model/flare_records.h"
 
 enum class FieldKind : uint8_t {
     real,      // float

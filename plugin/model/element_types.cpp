@@ -1,4 +1,4 @@
-#include "element_types.h"
+#include "plugin/model/element_types.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "parameter_panel_table.h"
+#include "plugin/model/parameter_panel_table.h"
 
 // What a new element of a type starts with, besides what every type starts
 // with (extraA -1, extraB 1, not anamorphic, enabled, fourth colour bytes

@@ -1,7 +1,7 @@
-#include "filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
-#include "element_defaults.h"
-#include "flare_settings.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/flare_settings.h"
 
 void setDefaultParameters(FilterParameters& p) {
     p.brightness = static_cast<float>(kDefaultBrightnessPercent);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "flare_records.h"
+#include "plugin/model/flare_records.h"
 
 struct FilterParameters {
     float brightness;   // percent, 100 = normal

@@ -1,6 +1,6 @@
-#include "flare_settings.h"
+#include "plugin/model/flare_settings.h"
 
-#include "filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
 FlareTints flareTints(uint16_t red, uint16_t green, uint16_t blue) {
     takeBlackAsWhite(red, green, blue);

@@ -1,4 +1,4 @@
-#include "lens_file.h"
+#include "plugin/model/lens_file.h"
 
 #include <cerrno>
 #include <cstdio>

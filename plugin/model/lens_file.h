@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "flare_records.h"
+#include "plugin/model/flare_records.h"
 
 // Results of the preset file routines.
 constexpr int32_t kLensFileOk = 0;

@@ -1,6 +1,6 @@
-#include "lens_file_messages.h"
+#include "plugin/model/lens_file_messages.h"
 
-#include "lens_file.h"
+#include "plugin/model/lens_file.h"
 
 std::string lensFileProblem(int32_t code, LensFileAction action, const std::string& subject) {
     switch (code) {

@@ -1,6 +1,6 @@
-#include "parameter_panel_table.h"
+#include "plugin/model/parameter_panel_table.h"
 
-#include "element_types.h"
+#include "plugin/model/element_types.h"
 
 // id, x, y, minimum, maximum, integer, square law, field
 const PanelSlot kPanelSlots[kPanelSlotCount] = {

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "element_fields.h"
-#include "flare_records.h"
+#include "plugin/model/element_fields.h"
+#include "plugin/model/flare_records.h"
 
 constexpr int kPanelSlotCount = 10;
 constexpr int kPanelColorBoxCount = 2;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // angle (degrees) turns the line of ray starts, (cos, sin) of it; the rays
 // leave towards (-sin, cos), so -90 at the left border points right, 0 at

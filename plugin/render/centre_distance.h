@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "float_to_int.h"
-#include "numeric.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/numeric.h"
 
 namespace centre_distance {
 

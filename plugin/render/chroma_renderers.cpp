@@ -4,13 +4,13 @@
 // middle and carries light in one channel only.
 #include <cmath>
 
-#include "angle_factors.h"
-#include "engine_trig.h"
-#include "float_to_int.h"
-#include "light_ray.h"
-#include "numeric.h"
-#include "renderers.h"
-#include "work_limits.h"
+#include "plugin/render/angle_factors.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/light_ray.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

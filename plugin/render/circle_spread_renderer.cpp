@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "centre_distance.h"
-#include "profile_cache.h"
-#include "profiles.h"
-#include "renderers.h"
-#include "stamps.h"
-#include "work_limits.h"
+#include "plugin/render/centre_distance.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stamps.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

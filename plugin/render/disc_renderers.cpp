@@ -7,12 +7,12 @@
 // one; seed1, seed2 and seed3 are the rising edge, plateau and falling edge
 // lengths in thousandths of it; angle sets the edge exponent
 // (angle + 180) / 90; option smooths the profile and enlarges the stamp.
-#include "engine_trig.h"
-#include "flare_axis.h"
-#include "profile_cache.h"
-#include "profiles.h"
-#include "renderers.h"
-#include "stamps.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/flare_axis.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stamps.h"
 
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // A setting is a member of RenderSettings and so in every key without
 // further edits. The context holds nothing but its four parts, so nothing

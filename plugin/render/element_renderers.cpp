@@ -1,6 +1,6 @@
-#include "renderers.h"
+#include "plugin/render/renderers.h"
 
-#include "../model/element_types.h"
+#include "plugin/model/element_types.h"
 
 static_assert(kElementRendererCount == kElementTypeCount, "one renderer for each type of the model's table");
 

@@ -4,7 +4,7 @@
 // image centre (at the centre it vanishes, and so does this stage's
 // light), then a small disc-and-ring profile through the plain elliptical
 // stamp.
-#include "elliptical_caustic_renderer.h"
+#include "plugin/render/elliptical_caustic_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +12,14 @@
 #include <memory>
 #include <new>
 
-#include "centre_distance.h"
-#include "engine_trig.h"
-#include "numeric.h"
-#include "profile_cache.h"
-#include "profiles.h"
-#include "renderers.h"
-#include "stamps.h"
-#include "tile_pixel.h"
+#include "plugin/render/centre_distance.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stamps.h"
+#include "plugin/render/tile_pixel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // Lays the context's profile around (x, y) so that profile entry 255 falls
 // on the rim of the unwarped ellipse of the given radius (in pixels), and

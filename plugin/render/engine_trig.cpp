@@ -8,7 +8,7 @@
 // double-double in [-pi/4, pi/4], goes into minimax polynomials.
 // atan2 maps its quotient onto one of four reference points (atan of 0.5,
 // 1, 1.5 and infinity) and a polynomial around it.
-#include "engine_trig.h"
+#include "plugin/render/engine_trig.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,12 +3,12 @@
 // the line to the image centre and shaded across it. It grows brighter the
 // farther it lies from the image centre. Its colours come from the flare
 // colour alone; the element's own colours are not read.
-#include "engine_trig.h"
-#include "flare_axis.h"
-#include "profile_cache.h"
-#include "profiles.h"
-#include "renderers.h"
-#include "stamps.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/flare_axis.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stamps.h"
 
 
 void renderFadedRing(const FlareElement& element, RenderContext& context) {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "centre_distance.h"
-#include "float_to_int.h"
-#include "numeric.h"
-#include "render_context.h"
+#include "plugin/render/centre_distance.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/render_context.h"
 
 namespace flare_axis {
 

@@ -5,11 +5,11 @@
 // once around the element's centre.
 #include <cmath>
 
-#include "float_to_int.h"
-#include "profile_cache.h"
-#include "profiles.h"
-#include "renderers.h"
-#include "stamps.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/profiles.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stamps.h"
 
 namespace {
 

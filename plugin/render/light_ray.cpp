@@ -2,16 +2,16 @@
 // (mostly vertical strokes) at a time. Each step lights the two or three
 // pixels across the stroke with their coverage, scaled by a fade that is
 // linear in the integer distance from the fade centre.
-#include "light_ray.h"
+#include "plugin/render/light_ray.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "float_steps.h"
-#include "float_to_int.h"
-#include "numeric.h"
-#include "stroke_log.h"
-#include "tile_pixel.h"
+#include "plugin/render/float_steps.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/stroke_log.h"
+#include "plugin/render/tile_pixel.h"
 
 namespace {
 

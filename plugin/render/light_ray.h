@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 struct RaySegment {
     float x0;  // start, render-area pixels

@@ -1,6 +1,6 @@
 // Integer distance, stateless noise and wave shapes for the render engine.
-#include "float_to_int.h"
-#include "numeric.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/numeric.h"
 
 #include <cmath>
 

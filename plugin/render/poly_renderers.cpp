@@ -6,13 +6,13 @@
 // Polygon colours are bytes (0 to 255), unlike the intensities of rays.
 #include <limits>
 
-#include "angle_factors.h"
-#include "engine_trig.h"
-#include "numeric.h"
-#include "poly_spike_outline.h"
-#include "polygon.h"
-#include "renderers.h"
-#include "work_limits.h"
+#include "plugin/render/angle_factors.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/poly_spike_outline.h"
+#include "plugin/render/polygon.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 struct SpikeOutline {
     double centerX;  // the element's centre, render-area pixels, unrounded:

@@ -1,11 +1,11 @@
-#include "polygon.h"
+#include "plugin/render/polygon.h"
 
 #include <cmath>
 
-#include "angle_factors.h"
-#include "engine_trig.h"
-#include "float_to_int.h"
-#include "tile_pixel.h"
+#include "plugin/render/angle_factors.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/tile_pixel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 constexpr int kMaxPolygonVertices = 72;
 

@@ -1,11 +1,11 @@
-#include "profile_cache.h"
+#include "plugin/render/profile_cache.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "drawing_key.h"
+#include "plugin/render/drawing_key.h"
 
 // One slot of the store: its key, and a copy once the profile is kept
 // (`content` entries of each colour array; the entries from `content` up

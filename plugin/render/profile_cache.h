@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <mutex>
 
-#include "drawing_key.h"
-#include "render_context.h"
+#include "plugin/render/drawing_key.h"
+#include "plugin/render/render_context.h"
 
 // Room for kept copies per store. A profile at a width of 4000 pixels
 // keeps some 5 to 50 KB (its stamp's reach, three bytes per entry), so a

@@ -3,11 +3,11 @@
 // Floating point to integer conversions truncate; intermediates are doubles
 // and values are rounded to float only where the shape keeps them as
 // single precision (radii in entries, ramp steps).
-#include "profiles.h"
+#include "plugin/render/profiles.h"
 
 #include <cstring>
 
-#include "profile_cache.h"
+#include "plugin/render/profile_cache.h"
 
 namespace {
 

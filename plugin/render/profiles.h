@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // Mode byte of the shapes: 0 replaces the profile (and clears the rest of
 // it), any other value screens the shape onto what is already there.

@@ -1,9 +1,9 @@
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 #include <cstdlib>
 
-#include "../model/filter_parameters.h"
-#include "../model/flare_settings.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/model/flare_settings.h"
 
 void resetRenderContext(RenderContext& c) {
     c.settings.colorR = c.settings.colorG = c.settings.colorB = 1.0f;

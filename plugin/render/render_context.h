@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "../model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 constexpr int kScreenTableSize = 65536;
 

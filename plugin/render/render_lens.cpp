@@ -1,7 +1,7 @@
-#include "profile_cache.h"
-#include "render_context.h"
-#include "renderers.h"
-#include "stroke_memo.h"
+#include "plugin/render/profile_cache.h"
+#include "plugin/render/render_context.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/stroke_memo.h"
 
 void renderLens(const Lens& lens, RenderContext& context) {
     for (int i = 0; i < lens.count; ++i) {

@@ -3,7 +3,7 @@
 // which has a row for each code of the model's element type table.
 #pragma once
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 using ElementDrawFunction = void (*)(const FlareElement& element, RenderContext& context);
 

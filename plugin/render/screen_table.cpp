@@ -1,4 +1,4 @@
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 void buildScreenTable(uint8_t* table) {
     for (int i = 0; i < kScreenTableSize - 1; ++i) {

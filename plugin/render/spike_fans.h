@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // One PhotonSpikeBall fan of `rays` rays from (x, y), one 255th of a
 // radian apart, starting at `direction` (in turns). Each ray's light is

@@ -4,13 +4,13 @@
 // and a loop index, so an element renders the same way every time.
 #include <cmath>
 
-#include "engine_trig.h"
-#include "float_to_int.h"
-#include "light_ray.h"
-#include "numeric.h"
-#include "renderers.h"
-#include "spike_fans.h"
-#include "work_limits.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/light_ray.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/spike_fans.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // past scratchLength, nor a negative one (a distance past 32767 entries
 // wraps below 0): such pixels get no light, just as the cleared tail of
 // every profile shape would give.
-#include "stamps.h"
+#include "plugin/render/stamps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,9 @@
 #include <memory>
 #include <new>
 
-#include "engine_trig.h"
-#include "numeric.h"
-#include "tile_pixel.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/tile_pixel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // A circle; radius is the profile's outer radius in pixels.
 void stampRound(const RenderContext& context, float x, float y, float radius);

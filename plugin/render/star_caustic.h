@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render_context.h"
+#include "plugin/render/render_context.h"
 
 // points (at least 1) outline points around (x, y); radius (at least 3) is
 // the outline's half height before rotation; angle in degrees turns the

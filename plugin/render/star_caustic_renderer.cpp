@@ -3,14 +3,14 @@
 // a flat core fan and a rim of shaded triangles fading to black.
 #include <cmath>
 
-#include "angle_factors.h"
-#include "engine_trig.h"
-#include "float_to_int.h"
-#include "numeric.h"
-#include "polygon.h"
-#include "renderers.h"
-#include "star_caustic.h"
-#include "work_limits.h"
+#include "plugin/render/angle_factors.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/float_to_int.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/polygon.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/star_caustic.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // 1.8-pixel light rays around the element's centre on the flare axis.
 #include <cmath>
 
-#include "engine_trig.h"
-#include "light_ray.h"
-#include "numeric.h"
-#include "renderers.h"
-#include "work_limits.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/light_ray.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/renderers.h"
+#include "plugin/render/work_limits.h"
 
 namespace {
 

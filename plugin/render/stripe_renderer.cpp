@@ -4,11 +4,11 @@
 // core in the second colour whose length follows the global brightness.
 #include <cmath>
 
-#include "angle_factors.h"
-#include "engine_trig.h"
-#include "light_ray.h"
-#include "numeric.h"
-#include "renderers.h"
+#include "plugin/render/angle_factors.h"
+#include "plugin/render/engine_trig.h"
+#include "plugin/render/light_ray.h"
+#include "plugin/render/numeric.h"
+#include "plugin/render/renderers.h"
 
 namespace {
 

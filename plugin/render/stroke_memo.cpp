@@ -1,10 +1,10 @@
-#include "stroke_memo.h"
+#include "plugin/render/stroke_memo.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "drawing_key.h"
+#include "plugin/render/drawing_key.h"
 
 namespace {
 

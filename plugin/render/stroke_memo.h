@@ -24,10 +24,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "drawing_key.h"
-#include "light_ray.h"
-#include "render_context.h"
-#include "stroke_log.h"
+#include "plugin/render/drawing_key.h"
+#include "plugin/render/light_ray.h"
+#include "plugin/render/render_context.h"
+#include "plugin/render/stroke_log.h"
 
 struct RecordedStroke {
     RaySegment segment;

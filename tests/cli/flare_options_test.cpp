@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "../../cli/flare_options.h"
-#include "../../plugin/model/element_defaults.h"
+#include "cli/flare_options.h"
+#include "plugin/model/element_defaults.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What `--save-settings` writes after a run, and after which runs.
 #include <gtest/gtest.h>
 
-#include "../../cli/settings_report.h"
+#include "cli/settings_report.h"
 
 TEST(SettingsReport, ACancelledFlareDialogWritesNothing) {
     struct Case {

@@ -2,8 +2,8 @@
 // Caustic, with the flare centre near the top left corner: per-ray
 // trigonometry and smooth noise, and the caustic's triangles, through the
 // whole plug-in in one pass and in tiles.
-#include "../../plugin/model/element_defaults.h"
-#include "plugin_run.h"
+#include "plugin/model/element_defaults.h"
+#include "tests/cross/plugin_run.h"
 
 namespace {
 

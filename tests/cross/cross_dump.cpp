@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "cross_case.h"
+#include "tests/cross/cross_case.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Damaged parameter blocks through the whole plug-in: each module must
 // finish the run (a crash ends the dump) with the native build's bytes.
-#include "../support/damaged_blocks.h"
-#include "plugin_run.h"
+#include "tests/support/damaged_blocks.h"
+#include "tests/cross/plugin_run.h"
 
 CROSS_CASE(damaged_block_chroma_hoop) {
     const damaged_blocks::DamagedBlock& c = damaged_blocks::kChromaHoopCrash;

@@ -1,6 +1,6 @@
 // The default lens through the whole plug-in, in one pass and in tiles,
 // with 3 and 4 planes.
-#include "plugin_run.h"
+#include "tests/cross/plugin_run.h"
 
 CROSS_CASE(default_lens_rgb_one_pass) { return renderThroughPlugin(400, 300, 3); }
 CROSS_CASE(default_lens_rgb_tiled) {

@@ -2,9 +2,9 @@
 // pass and in tiles, with 3 and 4 planes.
 #include <cstring>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "plugin_run.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "tests/cross/plugin_run.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // back to the same lens.
 #include <cstring>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/model/lens_file.h"
-#include "cross_case.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/lens_file.h"
+#include "tests/cross/cross_case.h"
 
 CROSS_CASE(lens_file_every_type) {
     Lens lens;

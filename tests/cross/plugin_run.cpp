@@ -1,7 +1,7 @@
-#include "plugin_run.h"
+#include "tests/cross/plugin_run.h"
 
-#include "../../pluginhost/plugin_host.h"
-#include "../../pluginhost/plugin_module.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
 
 CrossBytes renderThroughPlugin(int width, int height, int16_t planes,
                                const std::function<void(FilterParameters&)>& configure, int threads,

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "../../plugin/model/filter_parameters.h"
-#include "cross_case.h"
+#include "plugin/model/filter_parameters.h"
+#include "tests/cross/cross_case.h"
 
 // Renders over a patterned width x height image with `planes` bytes per
 // pixel, after `configure` has adjusted the default parameter block; returns

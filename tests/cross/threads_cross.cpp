@@ -3,9 +3,9 @@
 // when that count rendered the very same bytes. Tiled cases go on with the
 // same bytes for a host with room for one tile at a time (each tile a
 // request) and for one with room for a single row of tiles.
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "plugin_run.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "tests/cross/plugin_run.h"
 
 namespace {
 

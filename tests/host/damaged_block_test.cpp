@@ -3,9 +3,9 @@
 // sanitizer build catches any read or write outside them).
 #include <gtest/gtest.h>
 
-#include "../../plugin/model/filter_parameters.h"
-#include "../support/damaged_blocks.h"
-#include "../support/host_fixtures.h"
+#include "plugin/model/filter_parameters.h"
+#include "tests/support/damaged_blocks.h"
+#include "tests/support/host_fixtures.h"
 
 TEST(DamagedBlock, ChromaHoopWithAstronomicFieldsRendersWithoutACrash) {
     const damaged_blocks::DamagedBlock& c = damaged_blocks::kChromaHoopCrash;

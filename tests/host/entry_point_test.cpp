@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../support/host_fixtures.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/filter_parameters.h"
+#include "tests/support/host_fixtures.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/host/band_renderer.h"
-#include "../../plugin/host/host_pixels.h"
-#include "../../plugin/host/preview_workers.h"
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/ui/editor/editor_preview_state.h"
-#include "../render/field_extremes.h"
+#include "plugin/host/band_renderer.h"
+#include "plugin/host/host_pixels.h"
+#include "plugin/host/preview_workers.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/ui/editor/editor_preview_state.h"
+#include "tests/render/field_extremes.h"
 #include "tests/support/preview_setup.h"
 
 namespace {

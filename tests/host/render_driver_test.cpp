@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/host/render_driver.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../support/host_fixtures.h"
+#include "plugin/host/render_driver.h"
+#include "plugin/model/filter_parameters.h"
+#include "tests/support/host_fixtures.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../../pluginhost/plugin_module.h"
-#include "../render/field_extremes.h"
-#include "../support/host_fixtures.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_module.h"
+#include "tests/render/field_extremes.h"
+#include "tests/support/host_fixtures.h"
 
 namespace {
 

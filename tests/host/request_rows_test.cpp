@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "../../plugin/host/request_plan.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../../pluginhost/plugin_module.h"
-#include "../support/host_fixtures.h"
+#include "plugin/host/request_plan.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_module.h"
+#include "tests/support/host_fixtures.h"
 
 namespace {
 

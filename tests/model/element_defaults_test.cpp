@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/model/parameter_panel_table.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/parameter_panel_table.h"
 
 // The values themselves are pinned by the reference images (one per type,
 // tests/render/every_type_test.cpp); these are what holds for every type.

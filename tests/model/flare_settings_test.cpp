@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "../../plugin/model/filter_parameters.h"
-#include "../../plugin/model/flare_settings.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/model/flare_settings.h"
 
 TEST(FlareSettings, OnlyBlackIsStoredAsWhite) {
     struct Case {

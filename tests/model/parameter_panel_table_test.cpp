@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/model/parameter_panel_table.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/parameter_panel_table.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "../../pluginhost/pixel_map_view.h"
-#include "../support/host_fixtures.h"
-#include "../support/scenario_entry.h"
+#include "pluginhost/pixel_map_view.h"
+#include "tests/support/host_fixtures.h"
+#include "tests/support/scenario_entry.h"
 
 namespace {
 

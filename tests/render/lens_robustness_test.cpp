@@ -9,11 +9,11 @@
 #include <cstring>
 #include <limits>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../support/render_area.h"
-#include "../support/stranger_lenses.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/model/filter_parameters.h"
+#include "tests/support/render_area.h"
+#include "tests/support/stranger_lenses.h"
 
 using test_support::RenderArea;
 

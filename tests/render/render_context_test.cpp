@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../../plugin/render/render_context.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/render/render_context.h"
 
 TEST(ScreenTable, ScreenMixValues) {
     std::vector<uint8_t> table(kScreenTableSize);

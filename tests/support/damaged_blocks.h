@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../plugin/model/filter_parameters.h"
+#include "plugin/model/filter_parameters.h"
 
 namespace damaged_blocks {
 

@@ -1,4 +1,4 @@
-#include "golden.h"
+#include "tests/support/golden.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../../plugin/render/render_context.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/render/render_context.h"
 
 RgbImage renderLensImage(const Lens& lens, int width, int height, float centerFracX, float centerFracY) {
     RgbImage image;

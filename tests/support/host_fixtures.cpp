@@ -1,6 +1,6 @@
-#include "host_fixtures.h"
+#include "tests/support/host_fixtures.h"
 
-#include "../../pluginhost/plugin_module.h"
+#include "pluginhost/plugin_module.h"
 
 HostImage patternImage(int width, int height, int16_t planes) {
     HostImage image;

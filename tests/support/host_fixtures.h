@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../../pluginhost/plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 // A width x height image of `planes` bytes per pixel with a fixed pattern.
 HostImage patternImage(int width, int height, int16_t planes);

@@ -1,4 +1,4 @@
-#include "scenario_entry.h"
+#include "tests/support/scenario_entry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "../../pluginhost/plugin_host.h"
+#include "pluginhost/plugin_host.h"
 
 // Runs `scenario` on the host's record during one Start call and returns
 // the call's result (the scenario's return value).

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/filter_parameters.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/filter_parameters.h"
 
 namespace stranger_lenses {
 

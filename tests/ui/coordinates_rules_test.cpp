@@ -2,7 +2,7 @@
 // values OK accepts.
 #include <gtest/gtest.h>
 
-#include "../../plugin/ui/flare/coordinates_rules.h"
+#include "plugin/ui/flare/coordinates_rules.h"
 
 struct DecimalCase {
     const char* text;

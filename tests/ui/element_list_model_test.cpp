@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/ui/editor/add_element_take_back.h"
-#include "../../plugin/ui/editor/element_list_model.h"
-#include "../../plugin/ui/editor/element_name.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/ui/editor/add_element_take_back.h"
+#include "plugin/ui/editor/element_list_model.h"
+#include "plugin/ui/editor/element_name.h"
 
 namespace {
 

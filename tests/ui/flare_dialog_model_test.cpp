@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/render/render_context.h"
-#include "../../plugin/ui/flare/error_text.h"
-#include "../../plugin/ui/flare/flare_dialog_model.h"
-#include "../../plugin/ui/flare/flare_preview_model.h"
-#include "../support/host_fixtures.h"
-#include "../support/scenario_entry.h"
+#include "plugin/render/render_context.h"
+#include "plugin/ui/flare/error_text.h"
+#include "plugin/ui/flare/flare_dialog_model.h"
+#include "plugin/ui/flare/flare_preview_model.h"
+#include "tests/support/host_fixtures.h"
+#include "tests/support/scenario_entry.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/ui/controls/slider_values.h"
-#include "../../plugin/ui/editor/parameter_panel_model.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/ui/controls/slider_values.h"
+#include "plugin/ui/editor/parameter_panel_model.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pointer positions.
 #include <gtest/gtest.h>
 
-#include "../../plugin/ui/flare/preview_geometry.h"
+#include "plugin/ui/flare/preview_geometry.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/ui/editor/element_name.h"
-#include "../../plugin/ui/editor/save_question.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/ui/editor/element_name.h"
+#include "plugin/ui/editor/save_question.h"
 
 namespace {
 

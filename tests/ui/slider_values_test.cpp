@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "../../plugin/ui/controls/slider_values.h"
+#include "plugin/ui/controls/slider_values.h"
 
 namespace {
 

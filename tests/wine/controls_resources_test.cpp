@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "../../plugin/resources/resource_ids.h"
-#include "dialog_template.h"
-#include "wine_support.h"
+#include "plugin/resources/resource_ids.h"
+#include "tests/wine/dialog_template.h"
+#include "tests/wine/wine_support.h"
 
 TEST(ControlsResources, SliderValueDialogHasItsCaptionSizeFontAndFields) {
     HMODULE module = LoadLibraryA(pluginPathUnderTest().c_str());

@@ -1,4 +1,4 @@
-#include "dialog_template.h"
+#include "tests/wine/dialog_template.h"
 
 #include <cstring>
 

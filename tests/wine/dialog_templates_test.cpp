@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../../plugin/resources/resource_ids.h"
-#include "dialog_template.h"
-#include "wine_support.h"
+#include "plugin/resources/resource_ids.h"
+#include "tests/wine/dialog_template.h"
+#include "tests/wine/wine_support.h"
 
 namespace {
 

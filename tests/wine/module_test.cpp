@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "../../plugin/model/filter_parameters.h"
-#include "../../plugin/resources/resource_ids.h"
-#include "../../pluginhost/plugin_host.h"
-#include "../../pluginhost/plugin_module.h"
-#include "wine_support.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/resources/resource_ids.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
+#include "tests/wine/wine_support.h"
 
 namespace {
 

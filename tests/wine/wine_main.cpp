@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "wine_support.h"
+#include "tests/wine/wine_support.h"
 
 namespace {
 std::string gPluginPath;

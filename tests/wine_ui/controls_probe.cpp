@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "../../plugin/ui/controls/colour_box_win32.h"
-#include "../../plugin/ui/controls/slider_win32.h"
+#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <cstring>
 #include <string>
 
-#include "../../plugin/host/module_state.h"
-#include "../../plugin/resources/resource_ids.h"
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/model/element_types.h"
-#include "../../plugin/ui/editor/element_list_win32.h"
-#include "../../plugin/ui/editor/element_name.h"
-#include "../../plugin/ui/editor/lens_editor_win32.h"
-#include "window_watch.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/element_name.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
+#include "tests/wine_ui/window_watch.h"
 
 namespace {
 

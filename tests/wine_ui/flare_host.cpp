@@ -32,10 +32,10 @@
 #include <string>
 #include <thread>
 
-#include "../../cli/backdrop.h"
-#include "../../plugin/model/filter_parameters.h"
-#include "../../pluginhost/plugin_host.h"
-#include "../../pluginhost/plugin_module.h"
+#include "cli/backdrop.h"
+#include "plugin/model/filter_parameters.h"
+#include "pluginhost/plugin_host.h"
+#include "pluginhost/plugin_module.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "../../plugin/host/module_state.h"
-#include "../../plugin/model/element_defaults.h"
-#include "../../plugin/resources/resource_ids.h"
-#include "../../plugin/ui/editor/editor_preview_state.h"
-#include "../../plugin/ui/editor/lens_editor_win32.h"
-#include "window_watch.h"
+#include "plugin/host/module_state.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/editor/editor_preview_state.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
+#include "tests/wine_ui/window_watch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window_watch.h"
+#include "tests/wine_ui/window_watch.h"
 
 #include <commctrl.h>
 

@@ -1,12 +1,12 @@
 // The "Colorbox" window: class registration, the window procedure, the
 // swatch's painting and the colour chooser.
-#include "colour_box_win32.h"
+#include "plugin/ui/controls/colour_box_win32.h"
 
 #include <commdlg.h>
 
 #include <cstring>
 
-#include "window_class_win32.h"
+#include "plugin/ui/controls/window_class_win32.h"
 
 COLORREF customColors[kCustomColorCount] = {};
 

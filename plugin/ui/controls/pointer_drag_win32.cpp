@@ -1,4 +1,4 @@
-#include "pointer_drag_win32.h"
+#include "plugin/ui/controls/pointer_drag_win32.h"
 
 bool primaryButtonDown() {
     const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;

@@ -1,5 +1,5 @@
 // The slider's track and knob: lines in the device context's current pen.
-#include "slider_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
 
 void HorizontalTrack::drawTrack(HDC dc) const {
     MoveToEx(dc, origin.x, origin.y, nullptr);

@@ -1,8 +1,8 @@
 // The "Slider Control" dialog: shows a labelled slider's caption and range
 // and reads a typed value into it.
-#include "slider_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
 
-#include "../../resources/resource_ids.h"
+#include "plugin/resources/resource_ids.h"
 
 INT_PTR CALLBACK sliderValueDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -1,11 +1,11 @@
-#include "slider_values.h"
+#include "plugin/ui/controls/slider_values.h"
 
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "../../render/float_to_int.h"
+#include "plugin/render/float_to_int.h"
 
 float lastSliderValue = 0.0f;
 

@@ -1,13 +1,13 @@
 // The "WinSlider" window: class registration, the window procedure, the
 // slider kinds' painting and clicks, and the polling drag. The decisions
 // live in slider_values.cpp.
-#include "slider_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
 
 #include <cstring>
 
-#include "../../resources/resource_ids.h"
-#include "pointer_drag_win32.h"
-#include "window_class_win32.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/pointer_drag_win32.h"
+#include "plugin/ui/controls/window_class_win32.h"
 
 namespace {
 

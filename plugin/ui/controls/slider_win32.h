@@ -49,8 +49,8 @@
 #include <memory>
 #include <string>
 
-#include "slider_values.h"
-#include "ui_messages_win32.h"
+#include "plugin/ui/controls/slider_values.h"
+#include "plugin/ui/controls/ui_messages_win32.h"
 
 #define SLIDER_CLASS_NAME "WinSlider"
 

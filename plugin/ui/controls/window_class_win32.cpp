@@ -1,4 +1,4 @@
-#include "window_class_win32.h"
+#include "plugin/ui/controls/window_class_win32.h"
 
 WindowClassRegistration registerWindowClass(HINSTANCE instance, const WindowClass& windowClass) {
     WNDCLASSA existing;

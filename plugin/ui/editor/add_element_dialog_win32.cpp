@@ -2,12 +2,12 @@
 // double-click) appends one of the highlighted type, "X" takes back the
 // addition just made (add_element_take_back.h), "Close" ends it. Escape
 // does not close it.
-#include "../../host/module_state.h"
-#include "../../model/element_types.h"
-#include "../../resources/resource_ids.h"
-#include "add_element_take_back.h"
-#include "element_list_win32.h"
-#include "lens_editor_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/model/element_types.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/editor/add_element_take_back.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
 
 namespace {
 

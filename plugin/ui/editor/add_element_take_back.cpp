@@ -1,4 +1,4 @@
-#include "add_element_take_back.h"
+#include "plugin/ui/editor/add_element_take_back.h"
 
 void noteAddition(AddedElement& added, ListChange change, const ElementListView& view) {
     if (change == ListChange::changed) added.index = view.selected;

@@ -4,7 +4,7 @@
 // forgets the addition. "X" is enabled exactly when canTakeBack holds.
 #pragma once
 
-#include "element_list_model.h"
+#include "plugin/ui/editor/element_list_model.h"
 
 struct AddedElement {
     int index = -1;  // where this dialog's last addition went; -1 for none

@@ -1,4 +1,4 @@
-#include "clipboard_dib.h"
+#include "plugin/ui/editor/clipboard_dib.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "editor_palette_win32.h"
+#include "plugin/ui/editor/editor_palette_win32.h"
 
 #include <cstdlib>
 
-#include "palette_dither.h"
+#include "plugin/ui/editor/palette_dither.h"
 
 HPALETTE createEditorPalette() {
     DitherTables tables;

@@ -1,10 +1,10 @@
-#include "editor_preview_state.h"
+#include "plugin/ui/editor/editor_preview_state.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "../../host/preview_workers.h"
+#include "plugin/host/preview_workers.h"
 
 int32_t createPreviewPicture(EditorPreviewState& s) {
     s.pixels = static_cast<uint8_t*>(std::calloc(kPreviewPixelBytes, 1));

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../../model/flare_records.h"
-#include "../../render/render_context.h"
-#include "palette_dither.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/render_context.h"
+#include "plugin/ui/editor/palette_dither.h"
 
 constexpr int16_t kPreviewWidth = 320;
 constexpr int16_t kPreviewHeight = 240;

@@ -4,23 +4,23 @@
 // each command does to the view and how the picture is rendered are
 // editor_preview_state.h's; this file creates the windows, forwards the
 // commands and paints.
-#include "editor_preview_win32.h"
+#include "plugin/ui/editor/editor_preview_win32.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "../controls/colour_box_win32.h"
-#include "../controls/pointer_drag_win32.h"
-#include "../controls/slider_win32.h"
-#include "../controls/ui_messages_win32.h"
-#include "../controls/window_class_win32.h"
-#include "clipboard_dib.h"
-#include "editor_preview_state.h"
-#include "lens_editor_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/pointer_drag_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
+#include "plugin/ui/controls/ui_messages_win32.h"
+#include "plugin/ui/controls/window_class_win32.h"
+#include "plugin/ui/editor/clipboard_dib.h"
+#include "plugin/ui/editor/editor_preview_state.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
 
 struct EditorPreview {
     LensEditor* editor = nullptr;

@@ -3,7 +3,7 @@
 // like nothing a user would guess.
 #pragma once
 
-#include "../../resources/resource_ids.h"
+#include "plugin/resources/resource_ids.h"
 
 struct EditorTooltip {
     int controlId;

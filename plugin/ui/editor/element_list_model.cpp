@@ -1,9 +1,9 @@
-#include "element_list_model.h"
+#include "plugin/ui/editor/element_list_model.h"
 
 #include <algorithm>
 
-#include "../../model/element_defaults.h"
-#include "../../model/element_types.h"
+#include "plugin/model/element_defaults.h"
+#include "plugin/model/element_types.h"
 
 int lastThumbTrackPosition = 0;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "../../model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 constexpr int kElementRowHeight = 15;
 constexpr int kElementListX = 373, kElementListY = 80;

@@ -5,13 +5,13 @@
 
 #include <new>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "../controls/ui_messages_win32.h"
-#include "../controls/window_class_win32.h"
-#include "element_list_win32.h"
-#include "element_name.h"
-#include "lens_editor_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/ui_messages_win32.h"
+#include "plugin/ui/controls/window_class_win32.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/element_name.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
 
 namespace {
 

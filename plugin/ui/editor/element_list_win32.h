@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "element_list_model.h"
+#include "plugin/ui/editor/element_list_model.h"
 
 struct LensEditor;
 

@@ -1,4 +1,4 @@
-#include "element_name.h"
+#include "plugin/ui/editor/element_name.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 // Longest name text an element keeps.
 constexpr int kElementNameTextMax = kElementNameSize - 2;

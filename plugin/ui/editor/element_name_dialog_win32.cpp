@@ -2,11 +2,11 @@
 // OK stores what was typed (at most 62 characters), Cancel keeps the name.
 #include <string>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "element_list_win32.h"
-#include "element_name.h"
-#include "lens_editor_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/element_name.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
 
 namespace {
 

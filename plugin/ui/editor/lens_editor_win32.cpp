@@ -1,24 +1,24 @@
 // The Lens Editor's dialog: start-up and tear-down, layout, the routing of
 // commands and private messages to its components, the close prompt and
 // the owner-drawn clipboard button.
-#include "lens_editor_win32.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
 
 #include <commctrl.h>
 
 #include <new>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "../controls/colour_box_win32.h"
-#include "../controls/slider_win32.h"
-#include "../controls/ui_messages_win32.h"
-#include "../flare/error_box_win32.h"
-#include "editor_palette_win32.h"
-#include "editor_preview_win32.h"
-#include "editor_tooltips.h"
-#include "element_list_win32.h"
-#include "lens_file_commands.h"
-#include "parameter_panel_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
+#include "plugin/ui/controls/ui_messages_win32.h"
+#include "plugin/ui/flare/error_box_win32.h"
+#include "plugin/ui/editor/editor_palette_win32.h"
+#include "plugin/ui/editor/editor_preview_win32.h"
+#include "plugin/ui/editor/editor_tooltips.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/lens_file_commands.h"
+#include "plugin/ui/editor/parameter_panel_win32.h"
 
 namespace {
 

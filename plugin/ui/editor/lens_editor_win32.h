@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "../../model/flare_records.h"
-#include "../flare/lens_editor_seam_win32.h"  // RunLensEditor, the way in from "Flare Style..."
+#include "plugin/model/flare_records.h"
+#include "plugin/ui/flare/lens_editor_seam_win32.h"  // RunLensEditor, the way in from "Flare Style..."
 
 struct ElementList;
 struct EditorPreview;

@@ -1,4 +1,4 @@
-#include "lens_file_commands.h"
+#include "plugin/ui/editor/lens_file_commands.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../../host/module_state.h"
-#include "../../model/lens_file.h"
-#include "../../resources/resource_ids.h"
-#include "../flare/error_box_win32.h"
-#include "element_list_win32.h"
-#include "lens_editor_win32.h"
-#include "lens_file_dialog_setup.h"
-#include "save_question.h"
+#include "plugin/host/module_state.h"
+#include "plugin/model/lens_file.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/flare/error_box_win32.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
+#include "plugin/ui/editor/lens_file_dialog_setup.h"
+#include "plugin/ui/editor/save_question.h"
 
 namespace {
 

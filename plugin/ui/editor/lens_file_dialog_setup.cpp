@@ -1,4 +1,4 @@
-#include "lens_file_dialog_setup.h"
+#include "plugin/ui/editor/lens_file_dialog_setup.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "palette_dither.h"
+#include "plugin/ui/editor/palette_dither.h"
 
 void buildDitherTables(DitherTables& t) {
     int a = 0;

@@ -1,4 +1,4 @@
-#include "parameter_panel_model.h"
+#include "plugin/ui/editor/parameter_panel_model.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "../../model/flare_records.h"
-#include "../../model/parameter_panel_table.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/model/parameter_panel_table.h"
 
 struct PanelSliderView {
     bool enabled;

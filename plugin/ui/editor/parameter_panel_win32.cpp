@@ -1,16 +1,16 @@
 // The parameter panel's windows: creates the ten sliders and two colour
 // boxes, applies the selected element's view (parameter_panel_model.h) and
 // stores the controls' changes.
-#include "parameter_panel_win32.h"
+#include "plugin/ui/editor/parameter_panel_win32.h"
 
 #include <new>
 
-#include "../../resources/resource_ids.h"
-#include "../controls/colour_box_win32.h"
-#include "../controls/slider_win32.h"
-#include "element_list_win32.h"
-#include "lens_editor_win32.h"
-#include "parameter_panel_model.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
+#include "plugin/ui/editor/element_list_win32.h"
+#include "plugin/ui/editor/lens_editor_win32.h"
+#include "plugin/ui/editor/parameter_panel_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "../../model/parameter_panel_table.h"
+#include "plugin/model/parameter_panel_table.h"
 
 struct LensEditor;
 class LabelledSlider;

@@ -1,6 +1,6 @@
-#include "save_question.h"
+#include "plugin/ui/editor/save_question.h"
 
-#include "element_name.h"
+#include "plugin/ui/editor/element_name.h"
 
 namespace {
 

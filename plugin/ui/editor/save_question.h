@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../../model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 constexpr const char* kSaveQuestionTitle = "Alert";
 

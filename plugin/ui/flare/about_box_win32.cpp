@@ -1,7 +1,7 @@
-#include "about_box_win32.h"
+#include "plugin/ui/flare/about_box_win32.h"
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "coordinates_dialog_win32.h"
+#include "plugin/ui/flare/coordinates_dialog_win32.h"
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "coordinates_rules.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/flare/coordinates_rules.h"
 
 namespace {
 

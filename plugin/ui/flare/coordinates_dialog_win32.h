@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../../render/render_context.h"
+#include "plugin/render/render_context.h"
 
 // Modal, owned by `owner`, editing the centre of `context`. True when it
 // ended with OK.

@@ -1,9 +1,9 @@
-#include "coordinates_rules.h"
+#include "plugin/ui/flare/coordinates_rules.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "../../model/flare_settings.h"
+#include "plugin/model/flare_settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../../../pluginapi/filter_record.h"
-#include "../../render/render_context.h"
+#include "pluginapi/filter_record.h"
+#include "plugin/render/render_context.h"
 
 // Longest text read from a field.
 constexpr int kCoordinateTextMax = 63;

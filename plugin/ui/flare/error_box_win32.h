@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "error_text.h"
+#include "plugin/ui/flare/error_text.h"
 
 // Shows "The following error has occured:", the code and an empty line,
 // then what the code means for `source` and what to do; owned by `owner`,

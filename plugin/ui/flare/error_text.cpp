@@ -1,8 +1,8 @@
-#include "error_text.h"
+#include "plugin/ui/flare/error_text.h"
 
 #include <cstdio>
 
-#include "../../model/lens_file_messages.h"
+#include "plugin/model/lens_file_messages.h"
 
 std::string errorMessageText(int32_t code) {
     char text[kErrorTextMax + 1];

@@ -1,6 +1,6 @@
-#include "flare_dialog_model.h"
+#include "plugin/ui/flare/flare_dialog_model.h"
 
-#include "preview_geometry.h"
+#include "plugin/ui/flare/preview_geometry.h"
 
 namespace {
 

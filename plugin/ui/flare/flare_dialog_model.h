@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "../../../pluginapi/filter_record.h"
-#include "../../model/filter_parameters.h"
-#include "../../model/flare_settings.h"
-#include "../../render/render_context.h"
+#include "pluginapi/filter_record.h"
+#include "plugin/model/filter_parameters.h"
+#include "plugin/model/flare_settings.h"
+#include "plugin/render/render_context.h"
 
 struct FlareDialogState {
     RenderContext context = {};  // set up for the down-sampled preview area

@@ -1,14 +1,14 @@
-#include "flare_dialog_win32.h"
+#include "plugin/ui/flare/flare_dialog_win32.h"
 
 #include <new>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "../controls/colour_box_win32.h"
-#include "../controls/slider_win32.h"
-#include "flare_dialog_model.h"
-#include "flare_preview_win32.h"
-#include "lens_editor_seam_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/slider_win32.h"
+#include "plugin/ui/flare/flare_dialog_model.h"
+#include "plugin/ui/flare/flare_preview_win32.h"
+#include "plugin/ui/flare/lens_editor_seam_win32.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "../../host/ui_gate.h"
-#include "../../model/filter_parameters.h"
+#include "plugin/host/ui_gate.h"
+#include "plugin/model/filter_parameters.h"
 
 // Runs the modal dialog owned by `owner` on the parameter block, with the
 // run's screen-blend table lent to the preview. Accepted for OK; cancelled

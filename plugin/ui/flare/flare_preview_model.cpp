@@ -1,7 +1,7 @@
-#include "flare_preview_model.h"
+#include "plugin/ui/flare/flare_preview_model.h"
 
-#include "../../host/host_pixels.h"
-#include "../../host/render_driver.h"
+#include "plugin/host/host_pixels.h"
+#include "plugin/host/render_driver.h"
 
 FlarePreview makeFlarePreview(const FilterRecord& record, RenderContext& context, const Lens& lens, int cx, int cy,
                               bool ready) {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "../../../pluginapi/filter_record.h"
-#include "../../model/flare_records.h"
-#include "../../render/render_context.h"
-#include "preview_geometry.h"
+#include "pluginapi/filter_record.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/render_context.h"
+#include "plugin/ui/flare/preview_geometry.h"
 
 struct FlarePreview {
     RenderContext* context = nullptr;  // the flare dialog's

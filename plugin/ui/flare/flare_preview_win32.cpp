@@ -1,12 +1,12 @@
-#include "flare_preview_win32.h"
+#include "plugin/ui/flare/flare_preview_win32.h"
 
 #include <windowsx.h>
 
-#include "../../host/module_state.h"
-#include "../../resources/resource_ids.h"
-#include "../controls/window_class_win32.h"
-#include "coordinates_dialog_win32.h"
-#include "flare_preview_model.h"
+#include "plugin/host/module_state.h"
+#include "plugin/resources/resource_ids.h"
+#include "plugin/ui/controls/window_class_win32.h"
+#include "plugin/ui/flare/coordinates_dialog_win32.h"
+#include "plugin/ui/flare/flare_preview_model.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "../../model/flare_records.h"
-#include "../../render/render_context.h"
+#include "plugin/model/flare_records.h"
+#include "plugin/render/render_context.h"
 
 // The creation argument.
 struct FlarePreviewArguments {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "../../model/flare_records.h"
+#include "plugin/model/flare_records.h"
 
 // Runs the Lens Editor modally over `parent` on a copy of `lens`, and copies
 // the edited lens back over it when the user accepts. True when the editor

@@ -1,8 +1,8 @@
-#include "preview_geometry.h"
+#include "plugin/ui/flare/preview_geometry.h"
 
 #include <algorithm>
 
-#include "../../host/host_rect.h"
+#include "plugin/host/host_rect.h"
 
 int previewScaleFactor(const Rect& filter, Rect& frame) {
     insetRect(frame, 2, 2);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../../../pluginapi/filter_record.h"
+#include "pluginapi/filter_record.h"
 
 // A drag cannot push the centre further than this past the top or left edge.
 constexpr float kDragLowerLimit = -320.0f;

@@ -3,10 +3,10 @@
 // record's platformData names.
 #include <windows.h>
 
-#include "../../host/module_state.h"
-#include "../../host/ui_gate.h"
-#include "about_box_win32.h"
-#include "flare_dialog_win32.h"
+#include "plugin/host/module_state.h"
+#include "plugin/host/ui_gate.h"
+#include "plugin/ui/flare/about_box_win32.h"
+#include "plugin/ui/flare/flare_dialog_win32.h"
 
 namespace {
 
