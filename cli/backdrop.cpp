@@ -16,12 +16,12 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) {
 // of parabolic bumps (no trigonometry: the same bytes on every build).
 double hillHeight(double x) {
     struct Bump {
-        double centre, halfWidth, height;
+        double center, halfWidth, height;
     };
     const Bump bumps[] = {{0.12, 0.30, 0.26}, {0.45, 0.22, 0.18}, {0.78, 0.35, 0.30}, {1.02, 0.20, 0.22}};
     double h = 0.08;
     for (const Bump& b : bumps) {
-        const double u = (x - b.centre) / b.halfWidth;
+        const double u = (x - b.center) / b.halfWidth;
         if (u > -1.0 && u < 1.0) h = std::max(h, 0.08 + b.height * (1.0 - u * u));
     }
     return h;

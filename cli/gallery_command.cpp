@@ -29,11 +29,11 @@ struct GalleryArguments {
 
 // Where a tile puts the flare centre. Most types show best off the image
 // centre; some only appear near a border or far from the centre.
-struct TileCentre {
+struct TileCenter {
     float x, y;
 };
 
-TileCentre tileCentreFor(int16_t type) {
+TileCenter tileCenterFor(int16_t type) {
     switch (type) {
     case kApertureReflection: return {0.0f, 0.4f};  // its combs enter from a border it is close to
     case kChromaHoop:                                 // both grow with the flare's distance
@@ -48,7 +48,7 @@ TileCentre tileCentreFor(int16_t type) {
 struct GalleryTile {
     std::string caption;
     std::shared_ptr<Lens> lens;
-    TileCentre centre;
+    TileCenter center;
     bool backdrop = false;
 };
 
@@ -72,12 +72,12 @@ std::vector<GalleryTile> elementTiles() {
         std::memset(tile.lens.get(), 0, sizeof(Lens));
         tile.lens->count = 1;
         setDefaultElement(info.code, tile.lens->elements[0]);
-        tile.centre = tileCentreFor(info.code);
+        tile.center = tileCenterFor(info.code);
         tiles.push_back(tile);
     }
     GalleryTile defaultLens;
     defaultLens.caption = "Default lens";
-    defaultLens.centre = tileCentreFor(-1);
+    defaultLens.center = tileCenterFor(-1);
     tiles.push_back(defaultLens);
     return tiles;
 }
@@ -94,7 +94,7 @@ bool presetTiles(std::vector<GalleryTile>& tiles, std::string& error) {
         GalleryTile tile;
         tile.caption = preset.name;
         tile.lens = std::make_shared<Lens>(*preset.lens);
-        tile.centre = {0.3f, 0.3f};
+        tile.center = {0.3f, 0.3f};
         tile.backdrop = true;
         tiles.push_back(tile);
     }
@@ -106,12 +106,12 @@ bool renderTile(PluginEntryProc entry, const GalleryTile& gallery, HostImage& ti
     PluginHost host(entry);
     host.setImage(gallery.backdrop ? makeBackdrop(kTileWidth, kTileHeight) : darkTile());
     const Lens* lens = gallery.lens.get();
-    const TileCentre centre = gallery.centre;
+    const TileCenter center = gallery.center;
     if (host.call(filterSelectorParameters) != 0) return false;
     FilterParameters& parameters = *static_cast<FilterParameters*>(host.parameters());
     parameters.showDialog = 0;
-    parameters.centerFracX = centre.x;
-    parameters.centerFracY = centre.y;
+    parameters.centerFracX = center.x;
+    parameters.centerFracY = center.y;
     if (lens) parameters.lens = *lens;
     if (host.runFilter(false) != 0) return false;
     tile = host.image();

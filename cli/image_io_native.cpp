@@ -94,7 +94,7 @@ bool readImageFile(const std::string& path, ImageFile& file, std::string& error)
 namespace {
 
 // "grey", "CMYK", ...: the pixels an ICC profile is for, for messages.
-std::string profileColourSpace(const std::vector<uint8_t>& icc) {
+std::string profileColorSpace(const std::vector<uint8_t>& icc) {
     if (icc.size() < 20) return "other";
     const std::string space(reinterpret_cast<const char*>(&icc[16]), 4);
     if (space == "GRAY") return "grey";
@@ -160,7 +160,7 @@ bool encodeImage(const Picture& input, ImageFormat format, const ImageMetadata* 
                 leftOut.dropped.push_back({"the colour profile", "it is damaged: " + fault});
             else if (!isRgbProfile(out.icc))
                 leftOut.dropped.push_back(
-                    {"the colour profile", "it is for " + profileColourSpace(out.icc) + " pixels, and the result is RGB"});
+                    {"the colour profile", "it is for " + profileColorSpace(out.icc) + " pixels, and the result is RGB"});
             if (!fault.empty() || !isRgbProfile(out.icc)) out.icc.clear();
         }
     }

@@ -10,7 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/file_identity.h"
 #include "cli/flare_options.h"
-#include "cli/frame_centres.h"
+#include "cli/frame_centers.h"
 #include "cli/image_format.h"
 #include "cli/lens_io.h"
 #include "cli/output_clashes.h"
@@ -202,7 +202,7 @@ int runBatch(const RenderArguments& args, const RenderJob& job) {
     // The inputs in name order are frames where the centre moves over them.
     std::vector<std::string> frames;
     for (const Item& item : items) frames.push_back(item.input);
-    const std::vector<CenterRequest> centers = planFrameCentres(job.center, frames);
+    const std::vector<CenterRequest> centers = planFrameCenters(job.center, frames);
     // The files share the cores: each renders and encodes on its part of them.
     const int cores = coresPerParallelJob(static_cast<int>(items.size()));
     quiet.encode.threads = cores;

@@ -31,9 +31,9 @@ std::vector<uint8_t> imageToBgrx(const HostImage& image) {
     const size_t count = static_cast<size_t>(image.width) * image.height;
     for (size_t i = 0; i < count && image.planes > 0; ++i) {
         const uint8_t* px = image.pixels.data() + i * image.planes;
-        const bool colour = image.planes >= 3;
-        bgrx[i * 4 + 0] = colour ? px[2] : px[0];
-        bgrx[i * 4 + 1] = colour ? px[1] : px[0];
+        const bool color = image.planes >= 3;
+        bgrx[i * 4 + 0] = color ? px[2] : px[0];
+        bgrx[i * 4 + 1] = color ? px[1] : px[0];
         bgrx[i * 4 + 2] = px[0];
     }
     return bgrx;

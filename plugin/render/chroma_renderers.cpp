@@ -24,7 +24,7 @@ Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double s, Point a) { return {s * a.x, s * a.y}; }
 
 // The element's centre on the flare axis.
-Point elementCentre(const FlareElement& element, const RenderContext& context) {
+Point elementCenter(const FlareElement& element, const RenderContext& context) {
     const double w = context.settings.width;
     const double h = context.settings.height;
     return {w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
@@ -49,8 +49,8 @@ void drawChannelStroke(RenderContext& context, Channel channel, double intensity
     drawRay(segment, context);
 }
 
-double channelLevel(uint8_t colour, float brightness, float contextColour, double k) {
-    const double level = std::fabs(colour * static_cast<double>(brightness) * contextColour * k / 255 * 0.1);
+double channelLevel(uint8_t color, float brightness, float contextColor, double k) {
+    const double level = std::fabs(color * static_cast<double>(brightness) * contextColor * k / 255 * 0.1);
     return level < 1.0 ? level : 1.0;
 }
 
@@ -63,7 +63,7 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
     if (cycles < 1) return;
     if (cycles > work_limits::kMostChromaFanCycles) cycles = work_limits::kMostChromaFanCycles;
 
-    const Point centre = elementCentre(element, context);
+    const Point center = elementCenter(element, context);
     const double w = context.settings.width;
     const double k = (w * 0.003125 + 1) * 0.5;
     const double levelR = channelLevel(element.color1[0], element.brightness, context.settings.colorR, k);
@@ -99,14 +99,14 @@ void renderChromaFan(const FlareElement& element, RenderContext& context) {
             const Point a = start + (j * segmentLength) * unit;
             const Point b = start + ((j + 1) * segmentLength) * unit;
             const double red = fade * levelR * taper;
-            drawChannelStroke(context, kRed, red, centre + (a - shift), centre + (b - shift));
-            drawChannelStroke(context, kRed, red, centre - (a - shift), centre - (b - shift));
+            drawChannelStroke(context, kRed, red, center + (a - shift), center + (b - shift));
+            drawChannelStroke(context, kRed, red, center - (a - shift), center - (b - shift));
             const double green = fade * levelG * taper;
-            drawChannelStroke(context, kGreen, green, centre + a, centre + b);
-            drawChannelStroke(context, kGreen, green, centre - a, centre - b);
+            drawChannelStroke(context, kGreen, green, center + a, center + b);
+            drawChannelStroke(context, kGreen, green, center - a, center - b);
             const double blue = fade * levelB * taper;
-            drawChannelStroke(context, kBlue, blue, centre + (a + shift), centre + (b + shift));
-            drawChannelStroke(context, kBlue, blue, centre - (a + shift), centre - (b + shift));
+            drawChannelStroke(context, kBlue, blue, center + (a + shift), center + (b + shift));
+            drawChannelStroke(context, kBlue, blue, center - (a + shift), center - (b + shift));
         }
     }
 }
@@ -120,7 +120,7 @@ void renderChromaHoop(const FlareElement& element, RenderContext& context) {
 
     const double w = context.settings.width;
     const double h = context.settings.height;
-    const Point centre = elementCentre(element, context);
+    const Point center = elementCenter(element, context);
     const Point flare{context.settings.centerX, context.settings.centerY};
 
     // Strength grows with the flare centre's distance from the image
@@ -149,7 +149,7 @@ void renderChromaHoop(const FlareElement& element, RenderContext& context) {
     const double jitter = (element.sides - 2) * 0.06666666666666667;
     const double spreadWeight = (element.angle + 90.0) * 0.0016666667;
     const double spread = spreadWeight * inner + (1 - spreadWeight);
-    const Point offset = centre - flare;
+    const Point offset = center - flare;
 
     for (int32_t i = 0; i < pointsDrawn; ++i) {
         double fade = 0.2;
@@ -167,7 +167,7 @@ void renderChromaHoop(const FlareElement& element, RenderContext& context) {
         for (int side = 0; side < 2; ++side) {
             const double c = engineCos(angles[side]);
             const double s = engineSin(angles[side]);
-            const Point hoop = centre + Point{radius.x * c + radius.y * s, radius.y * c - radius.x * s};
+            const Point hoop = center + Point{radius.x * c + radius.y * s, radius.y * c - radius.x * s};
             Point d = hoop - flare;
             if (element.anamorphic) d.x *= 2;
             const double m = strengths[side];

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/render/centre_distance.h"
+#include "plugin/render/center_distance.h"
 #include "plugin/render/profile_cache.h"
 #include "plugin/render/profiles.h"
 #include "plugin/render/renderers.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using centre_distance::doubledDistance;
+using center_distance::doubledDistance;
 
 // Whether a circle's stamp box (radius + 2 around the centre, twice as wide
 // when anamorphic) can touch the current tile, with a pixel to spare. Only
@@ -34,9 +34,9 @@ bool mayTouchTile(const RenderContext& context, float x, float y, float radius, 
 
 // One of a circle's channels: its brightness factor times one of the eight
 // tints, the colour byte and the global brightness, at most 255.
-float circleChannel(double brightnessFactor, int32_t tintIndex, uint8_t colour, double globalBrightness,
+float circleChannel(double brightnessFactor, int32_t tintIndex, uint8_t color, double globalBrightness,
                     float channelFactor) {
-    float value = static_cast<float>(brightnessFactor * absNoise(tintIndex) * colour * globalBrightness *
+    float value = static_cast<float>(brightnessFactor * absNoise(tintIndex) * color * globalBrightness *
                                      channelFactor);
     if (value > 255.0f) value = 255.0f;
     return value;

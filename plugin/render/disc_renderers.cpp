@@ -78,8 +78,8 @@ void renderEllipse(const FlareElement& element, RenderContext& context) {
     const flare_axis::AxisPlacement place = flare_axis::placeOnAxis(element, context);
     // The ellipse's squashed axis points at the image centre, its bright
     // side facing it.
-    const float towardsCentre = static_cast<float>(engineAtan2(place.toCentreY, place.toCentreX));
-    const float angleDegrees = static_cast<float>(double(towardsCentre) * 57.2 + 90.0);
+    const float towardsCenter = static_cast<float>(engineAtan2(place.toCenterY, place.toCenterX));
+    const float angleDegrees = static_cast<float>(double(towardsCenter) * 57.2 + 90.0);
     const float squash = flare_axis::axisSquash(place.distance);
     const float radius = apertureProfile(element, context, [&](float r) {
         return stampEllipseReach(context, r, squash);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-#include "plugin/render/centre_distance.h"
+#include "plugin/render/center_distance.h"
 #include "plugin/render/engine_trig.h"
 #include "plugin/render/numeric.h"
 #include "plugin/render/profile_cache.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using centre_distance::doubledDistance;
+using center_distance::doubledDistance;
 
 // 57.2 degrees to the radian, as the element angles were designed with:
 // the double nearest to -1 / 57.2.
@@ -183,9 +183,9 @@ void renderEllipticalCaustic(const FlareElement& element, RenderContext& context
     const float size = static_cast<float>(double(context.settings.scale) * element.scale);
 
     // J: the distance from the image centre as a fraction of the width.
-    const float toCentreX = static_cast<float>(halfW - x);
-    const float toCentreY = static_cast<float>(halfH - y);
-    const float farness = static_cast<float>(doubledDistance(toCentreX, toCentreY) / (2.0 * width));
+    const float toCenterX = static_cast<float>(halfW - x);
+    const float toCenterY = static_cast<float>(halfH - y);
+    const float farness = static_cast<float>(doubledDistance(toCenterX, toCenterY) / (2.0 * width));
 
     // First stage: a dark-centred rim read by normalised radius (entry 255
     // on the stamp's radius), so its radii are fixed; its light grows with J.
@@ -205,10 +205,10 @@ void renderEllipticalCaustic(const FlareElement& element, RenderContext& context
         rememberProfile(element, context, kRimStage, 0.0f, kFarthest + 1);
     }
 
-    const double towardsCentre = engineAtan2(toCentreY, toCentreX) * 57.2;
+    const double towardsCenter = engineAtan2(toCenterY, toCenterX) * 57.2;
     stampCaustic(context, x, y, static_cast<float>(W * (farness + 1.0) * 0.025 * size),
                  static_cast<float>(farness * 1.5), static_cast<float>(farness * 0.55),
-                 static_cast<float>(90.0 - towardsCentre), static_cast<float>(farness * 0.7), farness,
+                 static_cast<float>(90.0 - towardsCenter), static_cast<float>(farness * 0.7), farness,
                  element.anamorphic);
 
     // Second stage: disc, soft edge and ring, at half light at the centre.
@@ -233,5 +233,5 @@ void renderEllipticalCaustic(const FlareElement& element, RenderContext& context
                         stampEllipseReach(context, discRadius, squash));
     }
 
-    stampEllipse(context, x, y, discRadius, squash, static_cast<float>(towardsCentre + 90.0), element.anamorphic);
+    stampEllipse(context, x, y, discRadius, squash, static_cast<float>(towardsCenter + 90.0), element.anamorphic);
 }

@@ -42,7 +42,7 @@ void renderFadedRing(const FlareElement& element, RenderContext& context) {
     }
 
     const float angleDegrees =
-        static_cast<float>(engineAtan2(place.toCentreY, place.toCentreX) * 57.2 + 90.0);
+        static_cast<float>(engineAtan2(place.toCenterY, place.toCenterX) * 57.2 + 90.0);
     stampShadedEllipse(context, place.x, place.y, radius, squash, angleDegrees,
                        flare_axis::axisRampSlope(place.distance), 0.0f, element.anamorphic);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/render/centre_distance.h"
+#include "plugin/render/center_distance.h"
 #include "plugin/render/float_to_int.h"
 #include "plugin/render/numeric.h"
 #include "plugin/render/render_context.h"
@@ -16,8 +16,8 @@ namespace flare_axis {
 struct AxisPlacement {
     float x;  // element centre, render-area pixels
     float y;
-    float toCentreX;  // offset from the element to the image centre
-    float toCentreY;
+    float toCenterX;  // offset from the element to the image centre
+    float toCenterY;
     // Distance to the image centre as a fraction of the render area's
     // width: fastDistance of twice the truncated offsets over twice the
     // width. Offsets past the 16-bit range are measured without wrapping
@@ -32,9 +32,9 @@ inline AxisPlacement placeOnAxis(const FlareElement& element, const RenderContex
     AxisPlacement p;
     p.x = static_cast<float>(halfW + (double(context.settings.centerX) - halfW) * element.position);
     p.y = static_cast<float>(halfH + (double(context.settings.centerY) - halfH) * element.position);
-    p.toCentreX = static_cast<float>(halfW - p.x);
-    p.toCentreY = static_cast<float>(halfH - p.y);
-    const double d = centre_distance::doubledDistance(p.toCentreX, p.toCentreY);
+    p.toCenterX = static_cast<float>(halfW - p.x);
+    p.toCenterY = static_cast<float>(halfH - p.y);
+    const double d = center_distance::doubledDistance(p.toCenterX, p.toCenterY);
     p.distance = static_cast<float>(d / (2.0 * context.settings.width));
     return p;
 }

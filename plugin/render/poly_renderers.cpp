@@ -23,14 +23,14 @@ struct Point {
 
 bool hasPixels(const RenderContext& context) { return context.settings.width > 0 && context.settings.height > 0; }
 
-Point imageCentre(const RenderContext& context) {
+Point imageCenter(const RenderContext& context) {
     return {context.settings.width / 2.0, context.settings.height / 2.0};
 }
 
 // The element's centre on the flare axis: the image centre plus position
 // times the vector from the image centre to the flare centre.
 Point axisPoint(const FlareElement& element, const RenderContext& context) {
-    const Point i = imageCentre(context);
+    const Point i = imageCenter(context);
     return {i.x + (context.settings.centerX - i.x) * static_cast<double>(element.position),
             i.y + (context.settings.centerY - i.y) * static_cast<double>(element.position)};
 }
@@ -40,7 +40,7 @@ Point axisPoint(const FlareElement& element, const RenderContext& context) {
 // each offset, so an offset beyond them would wrap round to a small value
 // and put a point far outside the image back at its centre; such offsets
 // count as infinitely far instead.
-double doubledCentreDistance(const Point& p, const RenderContext& context) {
+double doubledCenterDistance(const Point& p, const RenderContext& context) {
     const double dx = context.settings.width * 0.5 - p.x;
     const double dy = context.settings.height * 0.5 - p.y;
     if (!(dx > -16384.0 && dx < 16384.0 && dy > -16384.0 && dy < 16384.0)) {
@@ -52,7 +52,7 @@ double doubledCentreDistance(const Point& p, const RenderContext& context) {
 // A light level as a colour byte: truncated and at most 255. Levels below
 // 0 (a fade rate beyond the slider's range, from a file) and NaN give no
 // light instead of wrapping round to a bright byte.
-uint8_t colourByte(double level) {
+uint8_t colorByte(double level) {
     if (!(level > 0.0)) return 0;
     return level >= 255.0 ? 255 : static_cast<uint8_t>(level);
 }
@@ -61,7 +61,7 @@ uint8_t colourByte(double level) {
 // as it moves away from the image centre, a negative rate dims it near the
 // centre. centring is 0 at the image centre and 1 from a quarter of the
 // width away.
-double centreFade(int16_t count, double centring) {
+double centerFade(int16_t count, double centring) {
     const double rate = (count - 50) * 0.02;
     if (rate >= 0.0) return rate * (1.0 - centring) + (1.0 - rate);
     const double strength = -rate;
@@ -77,11 +77,11 @@ void renderSinglePoly(const FlareElement& element, RenderContext& context) {
 
     double intensity = static_cast<double>(context.settings.brightness) * element.brightness;
     if (element.option) {
-        const double c = doubledCentreDistance(p, context) / context.settings.width;
-        intensity *= centreFade(element.count, c > 0.5 ? 1.0 : 2.0 * c);
+        const double c = doubledCenterDistance(p, context) / context.settings.width;
+        intensity *= centerFade(element.count, c > 0.5 ? 1.0 : 2.0 * c);
     }
     const auto channel = [&](uint8_t byte, float factor) {
-        return colourByte(byte * intensity * element.brightness * factor);
+        return colorByte(byte * intensity * element.brightness * factor);
     };
     const uint8_t color[4] = {channel(element.color1[0], context.settings.colorR),
                               channel(element.color1[1], context.settings.colorG),
@@ -95,8 +95,8 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
     const double w = context.settings.width;
     const double h = context.settings.height;
     const double largest = h > w ? h : w;
-    const Point centre = imageCentre(context);
-    const double d = doubledCentreDistance({context.settings.centerX, context.settings.centerY}, context);
+    const Point center = imageCenter(context);
+    const double d = doubledCenterDistance({context.settings.centerX, context.settings.centerY}, context);
     // Twice the flare's distance beyond the largest side hides every polygon.
     if (!(d < largest)) return;
     const double centring = d / (2.0 * w) > 0.5 ? 1.0 : d / w;
@@ -123,15 +123,15 @@ void renderPolySpread(const FlareElement& element, RenderContext& context) {
 
         // t = 1 is the mirror image of the flare centre through the image centre.
         const double t = (jitter + n + 1.0) * span + base;
-        const double qx = centre.x + t * (centre.x - context.settings.centerX);
-        const double qy = centre.y + t * (centre.y - context.settings.centerY);
+        const double qx = center.x + t * (center.x - context.settings.centerX);
+        const double qy = center.y + t * (center.y - context.settings.centerY);
         const double radius = absNoise(i + s1 + 920) * w * 0.05 * sc + (context.settings.width / 20) * (n * n) * sc;
         const double rim = absNoise(i + s1 + 520) * 50.0;
 
         // Eight colour variations for a given brightness seed.
         const double dim = 1.0 - absNoise((i + s1 + 920) % 8 + s2);
         const auto channel = [&](int32_t mix, uint8_t byte, float factor) {
-            return colourByte(dim * absNoise(mix % 8 + s2) * byte * weight * intensity * element.brightness * factor);
+            return colorByte(dim * absNoise(mix % 8 + s2) * byte * weight * intensity * element.brightness * factor);
         };
         const uint8_t color[4] = {channel(s3 + s1 + i + 7200, element.color1[0], context.settings.colorR),
                                   channel(3 * s3 + s1 + i + 7400, element.color1[1], context.settings.colorG),
@@ -184,16 +184,16 @@ void renderPolySpikeBall(const FlareElement& element, RenderContext& context) {
     // colour, two outline points in black.
     ShadedPolygon triangle;
     triangle.vertexCount = 3;
-    PolygonVertex& centre = triangle.vertices[0];
-    centre.x = static_cast<float>(outline.centerX);
-    centre.y = static_cast<float>(outline.centerY);
+    PolygonVertex& center = triangle.vertices[0];
+    center.x = static_cast<float>(outline.centerX);
+    center.y = static_cast<float>(outline.centerY);
     const auto channel = [&](uint8_t byte, float factor) {
-        return colourByte(byte * static_cast<double>(element.brightness) * factor * 0.2);
+        return colorByte(byte * static_cast<double>(element.brightness) * factor * 0.2);
     };
-    centre.color[0] = channel(element.color1[0], context.settings.colorR);
-    centre.color[1] = channel(element.color1[1], context.settings.colorG);
-    centre.color[2] = channel(element.color1[2], context.settings.colorB);
-    centre.color[3] = element.color1[3];
+    center.color[0] = channel(element.color1[0], context.settings.colorR);
+    center.color[1] = channel(element.color1[1], context.settings.colorG);
+    center.color[2] = channel(element.color1[2], context.settings.colorB);
+    center.color[3] = element.color1[3];
     for (int v = 1; v < 3; ++v) {
         for (int k = 0; k < 4; ++k) triangle.vertices[v].color[k] = 0;
     }

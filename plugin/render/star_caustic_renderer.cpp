@@ -19,7 +19,7 @@ namespace {
 // width. fastDistance works in 16 bits; offsets or distances past that range
 // (elements more than 16383 pixels from the centre) would wrap to a wrong,
 // even negative, distance, so those are measured exactly instead.
-double centreDistance(float dx, float dy, int16_t width) {
+double centerDistance(float dx, float dy, int16_t width) {
     const int32_t tx = truncPinned(dx);
     const int32_t ty = truncPinned(dy);
     double twice = -1.0;
@@ -34,7 +34,7 @@ double centreDistance(float dx, float dy, int16_t width) {
 
 // trunc(min(level, 255)) as a colour byte. A negative level (a negative
 // brightness from a file) is no light rather than a wrapped byte.
-uint8_t colourByte(double level) {
+uint8_t colorByte(double level) {
     if (!(level > 0.0)) return 0;
     return level < 255.0 ? static_cast<uint8_t>(level) : 255;
 }
@@ -107,14 +107,14 @@ void drawCaustic(int16_t points, float radius, float angle, float x, float y, co
     // The points are computed again for each pass rather than kept in
     // arrays: the same values, and nothing to allocate or fail.
     const uint8_t black[4] = {0, 0, 0, 0};
-    const Point centre = {x, y};
+    const Point center = {x, y};
     ShadedPolygon triangle;
 
     // Core: a fan of flat triangles around the centre.
     Point inner = frame.inner(0);
     for (int32_t j = 0; j < points; ++j) {
         const Point next = frame.inner(j + 1);
-        setTriangle(triangle, {inner, next, centre}, {color, color, color});
+        setTriangle(triangle, {inner, next, center}, {color, color, color});
         fillPolygon(triangle, context);
         inner = next;
     }
@@ -141,7 +141,7 @@ StarCausticPlacement placeStarCaustic(const FlareElement& element, const RenderC
     place.y = height * 0.5 + (context.settings.centerY - height * 0.5) * element.position;
     place.dx = static_cast<float>(width * 0.5 - place.x);
     place.dy = static_cast<float>(height * 0.5 - place.y);
-    place.distance = centreDistance(place.dx, place.dy, context.settings.width);
+    place.distance = centerDistance(place.dx, place.dy, context.settings.width);
     // Turned to face the image centre (57.2 degrees to the radian, as the
     // figure has always been turned).
     place.facing = static_cast<float>(engineAtan2(place.dy, place.dx) * 57.2 + 90.0);
@@ -155,9 +155,9 @@ void renderStarCaustic(const FlareElement& element, RenderContext& context) {
     const float radius =
         static_cast<float>((context.settings.width / 10) * static_cast<double>(context.settings.scale) * element.scale);
     const uint8_t color[4] = {
-        colourByte(g * context.settings.colorR * element.color1[0] * element.brightness),
-        colourByte(g * context.settings.colorG * element.color1[1] * element.brightness),
-        colourByte(g * context.settings.colorB * element.color1[2] * element.brightness),
+        colorByte(g * context.settings.colorR * element.color1[0] * element.brightness),
+        colorByte(g * context.settings.colorG * element.color1[1] * element.brightness),
+        colorByte(g * context.settings.colorB * element.color1[2] * element.brightness),
         255,
     };
     // Light 0 leaves every pixel as it is (at the image centre g is 0).

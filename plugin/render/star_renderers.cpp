@@ -20,7 +20,7 @@ struct Point {
 
 // The element's centre: the image centre plus `position` times the vector
 // from the image centre to the flare centre, in render-area pixels.
-Point elementCentre(const FlareElement& element, const RenderContext& context) {
+Point elementCenter(const FlareElement& element, const RenderContext& context) {
     const double halfWidth = context.settings.width * 0.5;
     const double halfHeight = context.settings.height * 0.5;
     return {halfWidth + (context.settings.centerX - halfWidth) * element.position,
@@ -39,8 +39,8 @@ RaySegment segment(double x0, double y0, double x1, double y1, double red, doubl
 // One channel of the star's ray colour: the element colour times both
 // brightnesses and the size factor, scaled so that about 52 is full light,
 // taken as a magnitude and capped at full light.
-double starColour(uint8_t channel, float brightness, float contextColour, double k) {
-    const double value = channel * double(brightness) * contextColour * k / 255.0 * 0.01923077;
+double starColor(uint8_t channel, float brightness, float contextColor, double k) {
+    const double value = channel * double(brightness) * contextColor * k / 255.0 * 0.01923077;
     const double magnitude = std::fabs(value);
     return magnitude < 1.0 ? magnitude : 1.0;
 }
@@ -64,9 +64,9 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
     }
     if (raysPerArm <= 0) return;
 
-    const double red = starColour(element.color1[0], element.brightness, context.settings.colorR, k);
-    const double green = starColour(element.color1[1], element.brightness, context.settings.colorG, k);
-    const double blue = starColour(element.color1[2], element.brightness, context.settings.colorB, k);
+    const double red = starColor(element.color1[0], element.brightness, context.settings.colorR, k);
+    const double green = starColor(element.color1[1], element.brightness, context.settings.colorG, k);
+    const double blue = starColor(element.color1[2], element.brightness, context.settings.colorB, k);
 
     const int32_t arms = element.count > 1 ? element.count : 1;
     const double armStep = kTwoPi / arms;
@@ -81,7 +81,7 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
     const double spacing = double(context.settings.width / 20) / raysPerArm * element.softness * 0.02;
     const double middle = raysPerArm * 0.5 - 0.5;
 
-    const Point centre = elementCentre(element, context);
+    const Point center = elementCenter(element, context);
     const double stretch = element.anamorphic ? 2.0 : 1.0;
     int64_t raysLeft = work_limits::kMostStarFilterRays;
     for (int32_t arm = 0; arm < arms; ++arm) {
@@ -90,13 +90,13 @@ void renderStarFilter(const FlareElement& element, RenderContext& context) {
             const double theta = ray * rayStep + arm * armStep + rotation;
             const double sine = engineSin(theta);
             const double cosine = engineCos(theta);
-            Point start = centre;
+            Point start = center;
             if (thick) {
                 const double offset = (ray - middle) * spacing;
-                start = {centre.x - offset * cosine * stretch, centre.y - offset * sine};
+                start = {center.x - offset * cosine * stretch, center.y - offset * sine};
             }
-            const double tipX = centre.x - length * sine * stretch;
-            const double tipY = centre.y + length * cosine;
+            const double tipX = center.x - length * sine * stretch;
+            const double tipY = center.y + length * cosine;
             drawRay(segment(start.x, start.y, tipX, tipY, red, green, blue, 1), context);
         }
     }
@@ -121,7 +121,7 @@ void renderSparkle(const FlareElement& element, RenderContext& context) {
     const double baseLength = double(20 * context.settings.width / 100) * sizeScale;
     const double spread = baseLength * context.settings.brightness;
 
-    const Point centre = elementCentre(element, context);
+    const Point center = elementCenter(element, context);
     const double stretch = element.anamorphic ? 2.0 : 1.0;
     const double phase = context.settings.phase;
     for (int32_t i = 0; i < pairs; ++i) {
@@ -148,7 +148,7 @@ void renderSparkle(const FlareElement& element, RenderContext& context) {
         const double g = intensity * green * green;
         const double b = intensity * blue * blue;
 
-        drawRay(segment(centre.x - hx / 2, centre.y + hy / 2, centre.x - hx, centre.y + hy, r, g, b, 2), context);
-        drawRay(segment(centre.x + hx / 2, centre.y - hy / 2, centre.x + hx, centre.y - hy, r, g, b, 2), context);
+        drawRay(segment(center.x - hx / 2, center.y + hy / 2, center.x - hx, center.y + hy, r, g, b, 2), context);
+        drawRay(segment(center.x + hx / 2, center.y - hy / 2, center.x + hx, center.y - hy, r, g, b, 2), context);
     }
 }

@@ -47,7 +47,7 @@ constexpr double kMostLines = 32767.0;
 // single-precision position the ray primitive steps along it. Lines
 // further from every corner of the area are skipped, which changes no
 // pixel and keeps wide bands on narrow areas cheap.
-void reachingLines(const RenderContext& context, const Vector& centre, const Vector& across, double half,
+void reachingLines(const RenderContext& context, const Vector& center, const Vector& across, double half,
                    double length, int32_t lastLine, int32_t& first, int32_t& last) {
     first = 0;
     last = lastLine;
@@ -57,11 +57,11 @@ void reachingLines(const RenderContext& context, const Vector& centre, const Vec
     double nearest = 0.0;
     double furthest = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const double s = (corners[k][0] - centre.x) * across.x + (corners[k][1] - centre.y) * across.y;
+        const double s = (corners[k][0] - center.x) * across.x + (corners[k][1] - center.y) * across.y;
         if (k == 0 || s < nearest) nearest = s;
         if (k == 0 || s > furthest) furthest = s;
     }
-    const double extent = std::fabs(centre.x) + std::fabs(centre.y) + length + half + 4.0;
+    const double extent = std::fabs(center.x) + std::fabs(center.y) + length + half + 4.0;
     const double margin = 6.0 + (2.0 * length + 2.0) * extent * 0x1p-23;
     const double from = std::ceil(nearest - margin + half);
     const double to = std::floor(furthest + margin + half);
@@ -76,7 +76,7 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
     if (context.settings.width <= 0 || context.settings.height <= 0) return;
     const double w = context.settings.width;
     const double h = context.settings.height;
-    const Vector centre{w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
+    const Vector center{w / 2 + (context.settings.centerX - w / 2) * static_cast<double>(element.position),
                         h / 2 + (context.settings.centerY - h / 2) * static_cast<double>(element.position)};
 
     // Below full global brightness the stripe dims with its square.
@@ -93,8 +93,8 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
     const double theta = element.angle * -kRotationDegreesToRadians;
     const Vector along{engineCos(theta), engineSin(theta)};
     const Vector across{-along.y, along.x};
-    const Vector start{centre.x + length * along.x, centre.y + length * along.y};
-    const Vector end{centre.x - length * along.x, centre.y - length * along.y};
+    const Vector start{center.x + length * along.x, center.y + length * along.y};
+    const Vector end{center.x - length * along.x, center.y - length * along.y};
 
     // Band of lines one pixel apart, weighted by a tent that is 0 at both
     // ends: a band narrower than 2 pixels shows no line.
@@ -105,7 +105,7 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
     const int16_t tentWidth = static_cast<int16_t>(band);
     int32_t first;
     int32_t last;
-    reachingLines(context, centre, across, half, length, static_cast<int32_t>(std::ceil(band)) - 1, first, last);
+    reachingLines(context, center, across, half, length, static_cast<int32_t>(std::ceil(band)) - 1, first, last);
     for (int32_t i = first; i <= last; ++i) {
         const double u = tent(static_cast<int16_t>(i), tentWidth);
         const Vector offset{(i - half) * across.x, (i - half) * across.y};
@@ -117,8 +117,8 @@ void renderStripe(const FlareElement& element, RenderContext& context) {
         const double coreG = element.color2[1] * b * context.settings.colorG * dimming / 255;
         const double coreB = element.color2[2] * b * context.settings.colorB * dimming / 255;
         const double coreLength = (context.settings.width / 3) * sc * context.settings.brightness;
-        const Vector coreStart{centre.x + coreLength * along.x, centre.y + coreLength * along.y};
-        const Vector coreEnd{centre.x - coreLength * along.x, centre.y - coreLength * along.y};
+        const Vector coreStart{center.x + coreLength * along.x, center.y + coreLength * along.y};
+        const Vector coreEnd{center.x - coreLength * along.x, center.y - coreLength * along.y};
         drawStroke(context, coreStart, coreEnd, {-0.25 * across.x, -0.25 * across.y}, coreR, coreG, coreB);
         drawStroke(context, coreStart, coreEnd, {0.25 * across.x, 0.25 * across.y}, coreR, coreG, coreB);
     }

@@ -20,10 +20,10 @@ constexpr int kW = 7, kH = 5;  // odd, so every row is padded
 struct Rgba {
     uint8_t r, g, b, a;
 };
-const Rgba kColours[6] = {{0, 0, 0, 255},     {255, 255, 255, 0}, {200, 30, 40, 128},
+const Rgba kColors[6] = {{0, 0, 0, 255},     {255, 255, 255, 0}, {200, 30, 40, 128},
                           {20, 180, 60, 255}, {10, 40, 220, 64},  {250, 200, 0, 255}};
 
-int indexAt(int x, int y, int colours) { return (x + 2 * y) % colours; }
+int indexAt(int x, int y, int colors) { return (x + 2 * y) % colors; }
 
 void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     if (b.size() < at + 2) b.resize(at + 2);
@@ -57,12 +57,12 @@ struct Variant {
     uint32_t compression;  // 0 RGB, 1 RLE8, 2 RLE4, 3 bit fields, 6 alpha bit fields
     uint32_t masks[4];     // bit fields, or the alpha of 32-bit RGB (0xFF000000)
     bool topDown;
-    int colours;  // palette entries used
+    int colors;  // palette entries used
 };
 
 // What the decoder must give for pixel (x, y) of a variant.
 Rgba expected(const Variant& v, int x, int y) {
-    Rgba c = kColours[indexAt(x, y, v.colours)];
+    Rgba c = kColors[indexAt(x, y, v.colors)];
     if (v.bits <= 8 || v.bits == 24 || (v.bits == 32 && v.compression == 0 && !v.masks[3])) c.a = 255;
     if (v.bits == 16 || (v.bits == 32 && v.compression != 0)) {
         const uint32_t* m = v.masks;
@@ -86,15 +86,15 @@ std::vector<uint8_t> buildBmp(const Variant& v) {
         put16(b, h + 12, 1), put16(b, h + 14, static_cast<uint32_t>(v.bits));
         put32(b, h + 16, v.compression);
         put32(b, h + 24, 2835), put32(b, h + 28, 5670);
-        if (v.bits <= 8) put32(b, h + 32, static_cast<uint32_t>(v.colours));
+        if (v.bits <= 8) put32(b, h + 32, static_cast<uint32_t>(v.colors));
         if (v.headerSize >= 56 && (v.compression == 3 || v.compression == 6))
             for (int i = 0; i < 4; ++i) put32(b, h + 40 + 4 * i, v.masks[i]);
     }
     if (v.headerSize == 40 && (v.compression == 3 || v.compression == 6))
         for (int i = 0; i < (v.compression == 6 ? 4 : 3); ++i) put32(b, b.size(), v.masks[i]);
     if (v.bits <= 8) {
-        for (int i = 0; i < v.colours; ++i) {
-            b.push_back(kColours[i].b), b.push_back(kColours[i].g), b.push_back(kColours[i].r);
+        for (int i = 0; i < v.colors; ++i) {
+            b.push_back(kColors[i].b), b.push_back(kColors[i].g), b.push_back(kColors[i].r);
             if (!core) b.push_back(0);
         }
     }
@@ -106,7 +106,7 @@ std::vector<uint8_t> buildBmp(const Variant& v) {
         // the first 4 pixels, then single-pixel encoded runs, then end of line.
         for (int fy = 0; fy < kH; ++fy) {
             const int y = row(fy);
-            const auto idx = [&](int x) { return static_cast<uint8_t>(indexAt(x, y, v.colours)); };
+            const auto idx = [&](int x) { return static_cast<uint8_t>(indexAt(x, y, v.colors)); };
             if (v.compression == 1) {
                 b.push_back(0), b.push_back(4);
                 for (int x = 0; x < 4; ++x) b.push_back(idx(x));
@@ -126,10 +126,10 @@ std::vector<uint8_t> buildBmp(const Variant& v) {
             std::vector<uint8_t> line(stride, 0);
             const int y = row(fy);
             for (int x = 0; x < kW; ++x) {
-                const Rgba c = kColours[indexAt(x, y, v.colours)];
+                const Rgba c = kColors[indexAt(x, y, v.colors)];
                 if (v.bits <= 8) {
                     const int bit = x * v.bits;
-                    line[bit / 8] |= static_cast<uint8_t>(indexAt(x, y, v.colours) << (8 - v.bits - bit % 8));
+                    line[bit / 8] |= static_cast<uint8_t>(indexAt(x, y, v.colors) << (8 - v.bits - bit % 8));
                 } else if (v.bits == 24) {
                     line[x * 3] = c.b, line[x * 3 + 1] = c.g, line[x * 3 + 2] = c.r;
                 } else {
@@ -220,7 +220,7 @@ TEST(BmpCodec, WideBitFieldsKeepSixteenBits) {
     std::string reason;
     ASSERT_TRUE(decodeBmp(asString(buildBmp(v)), p, extras, reason)) << reason;
     ASSERT_EQ(p.bits, 16);
-    const Rgba c = kColours[indexAt(3, 2, 6)];
+    const Rgba c = kColors[indexAt(3, 2, 6)];
     const uint32_t red10 = (uint32_t(c.r) * 1023 + 127) / 255;
     EXPECT_EQ(sample(p, 3, 2, 0), (red10 * 65535 + 511) / 1023);
 }
@@ -239,9 +239,9 @@ TEST(BmpCodec, PixelsAnRleMoveSkipsAreTransparent) {
     ASSERT_TRUE(decodeBmp(asString(b), p, extras, reason)) << reason;
     ASSERT_EQ(p.channels, 4);
     EXPECT_EQ(sample(p, 0, kH - 1, 3), 255u);
-    EXPECT_EQ(sample(p, 1, kH - 1, 1), kColours[3].g);
+    EXPECT_EQ(sample(p, 1, kH - 1, 1), kColors[3].g);
     EXPECT_EQ(sample(p, 2, kH - 1, 3), 0u) << "skipped by the end of the run";
-    EXPECT_EQ(sample(p, 4, kH - 4, 0), kColours[5].r);
+    EXPECT_EQ(sample(p, 4, kH - 4, 0), kColors[5].r);
     EXPECT_EQ(sample(p, 4, kH - 4, 3), 255u);
     EXPECT_EQ(sample(p, 0, 0, 3), 0u) << "after the end of the picture";
 }
@@ -282,7 +282,7 @@ Picture patternPicture(int channels) {
     p.width = kW, p.height = kH, p.channels = channels, p.bits = 8;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const Rgba c = kColours[indexAt(x, y, 6)];
+            const Rgba c = kColors[indexAt(x, y, 6)];
             const uint8_t s[4] = {c.r, c.g, c.b, c.a};
             p.samples8.insert(p.samples8.end(), s, s + channels);
         }

@@ -22,16 +22,16 @@ struct Spot {
 };
 
 // The centres --verbose said, by input file name.
-std::map<std::string, Spot> saidCentres(const std::string& err) {
-    std::map<std::string, Spot> centres;
+std::map<std::string, Spot> saidCenters(const std::string& err) {
+    std::map<std::string, Spot> centers;
     const std::regex line("beamforge: (.*): flare centre (-?[0-9]+),(-?[0-9]+) \\(");
     std::istringstream lines(err);
     std::string text;
     std::smatch m;
     while (std::getline(lines, text))
         if (std::regex_search(text, m, line))
-            centres[std::filesystem::path(m[1].str()).filename().string()] = {std::stod(m[2]), std::stod(m[3])};
-    return centres;
+            centers[std::filesystem::path(m[1].str()).filename().string()] = {std::stod(m[2]), std::stod(m[3])};
+    return centers;
 }
 
 nlohmann::json readJson(const std::string& path) {
@@ -49,7 +49,7 @@ Scene sunAt(double x, double y, double radius = 10) {
 
 }  // namespace
 
-TEST(CenterAuto, TheFoundCentreIsSaidInPixelsAndSaved) {
+TEST(CenterAuto, TheFoundCenterIsSaidInPixelsAndSaved) {
     LensTestFolder folder;
     // A phone photo stored sideways: stored 240 x 160 with the sun at
     // (200, 40); shown turned clockwise, 160 x 240, with it at (120, 200).
@@ -61,7 +61,7 @@ TEST(CenterAuto, TheFoundCentreIsSaidInPixelsAndSaved) {
     const CommandResult run = runBeamforge(
         {"render", "--center", "auto", "--verbose", "--save-settings", settings, input, folder.file("out.png")});
     ASSERT_EQ(run.code, kExitOk) << run.err;
-    const Spot said = saidCentres(run.err)["phone.jpg"];
+    const Spot said = saidCenters(run.err)["phone.jpg"];
     const double tolerance = 0.01 * std::hypot(160, 240);
     EXPECT_LE(std::hypot(said.x - 120, said.y - 200), tolerance) << run.err;
     const nlohmann::json json = readJson(settings);
@@ -73,7 +73,7 @@ TEST(CenterAuto, TheFoundCentreIsSaidInPixelsAndSaved) {
 TEST(CenterAuto, WithoutALightTheFallbackIsUsedSaidAndTheRunSucceeds) {
     struct Case {
         const char* fallback;  // nullptr: none given
-        Spot centre;          // of a 320 x 240 picture
+        Spot center;          // of a 320 x 240 picture
     };
     const Case cases[] = {{nullptr, {80, 60}}, {"40,30", {40, 30}}, {"50%,10%", {160, 24}}};
     LensTestFolder folder;
@@ -92,8 +92,8 @@ TEST(CenterAuto, WithoutALightTheFallbackIsUsedSaidAndTheRunSucceeds) {
         ASSERT_EQ(run.code, kExitOk) << run.err;
         EXPECT_NE(run.err.find("no light found"), std::string::npos) << run.err;
         const nlohmann::json json = readJson(settings);
-        EXPECT_NEAR(json["centerX"].get<double>(), c.centre.x, 0.01);
-        EXPECT_NEAR(json["centerY"].get<double>(), c.centre.y, 0.01);
+        EXPECT_NEAR(json["centerX"].get<double>(), c.center.x, 0.01);
+        EXPECT_NEAR(json["centerY"].get<double>(), c.center.y, 0.01);
     }
 }
 
@@ -120,7 +120,7 @@ TEST(CenterAuto, FollowsTheLightOverASequenceWithoutJitter) {
     const CommandResult run = runBeamforge(args);
     ASSERT_EQ(run.code, kExitOk) << run.err;
     EXPECT_NE(run.err.find("sun12.png: no light found in this frame"), std::string::npos) << run.err;
-    const std::map<std::string, Spot> said = saidCentres(run.err);
+    const std::map<std::string, Spot> said = saidCenters(run.err);
     ASSERT_EQ(said.size(), static_cast<size_t>(kFrames)) << run.err;
     const double tolerance = 0.01 * std::hypot(320, 240);
     std::vector<Spot> path;
@@ -160,7 +160,7 @@ TEST(CenterPath, StepsEvenlyOverTheFramesInNameOrder) {
         for (int i = 4; i >= 0; --i) args.push_back(folder.file(names[i]));
         const CommandResult run = runBeamforge(args);
         ASSERT_EQ(run.code, kExitOk) << run.err;
-        std::map<std::string, Spot> said = saidCentres(run.err);
+        std::map<std::string, Spot> said = saidCenters(run.err);
         for (int i = 0; i < 5; ++i) {
             EXPECT_NEAR(said[names[i]].x, c.expected[i].x, 0.5) << names[i];
             EXPECT_NEAR(said[names[i]].y, c.expected[i].y, 0.5) << names[i];
@@ -168,7 +168,7 @@ TEST(CenterPath, StepsEvenlyOverTheFramesInNameOrder) {
     }
 }
 
-TEST(CenterPath, MismatchedOrMalformedCentreOptionsAreRefused) {
+TEST(CenterPath, MismatchedOrMalformedCenterOptionsAreRefused) {
     struct Case {
         std::vector<std::string> args;
         const char* named;  // the option the message names

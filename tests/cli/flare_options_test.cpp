@@ -80,7 +80,7 @@ TEST(FlareOptions, CenterTakesPixelsOrPercentages) {
     }
 }
 
-TEST(FlareOptions, ColourForms) {
+TEST(FlareOptions, ColorForms) {
     struct {
         const char* text;
         bool ok;

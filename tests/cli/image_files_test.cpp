@@ -77,7 +77,7 @@ const RoundTrip kRoundTrips[] = {
     {"rgb16.png", 3, 16, "out.jpeg", 3, 8, false},
 };
 
-TEST(ImageFilesTest, RoundTripsKeepUnlitPixelsAndPutTheFlareAtTheCentre) {
+TEST(ImageFilesTest, RoundTripsKeepUnlitPixelsAndPutTheFlareAtTheCenter) {
     LensTestFolder folder;
     const Picture light = renderLight(folder, kWidth, kHeight, kCenter);
     int unlit = 0;
@@ -195,7 +195,7 @@ TEST(ImageFilesTest, SidewaysPhotoIsTurnedUprightAndLitWhereTheViewerSees) {
     EXPECT_EQ(found.exif["Exif.Image.Make"], "Beamforge Test");
 }
 
-TEST(ImageFilesTest, ColourProfileAndExifSurviveAcrossFormats) {
+TEST(ImageFilesTest, ColorProfileAndExifSurviveAcrossFormats) {
     LensTestFolder folder;
     const std::vector<uint8_t> icc = makeRgbIccProfile();
     ASSERT_GT(icc.size(), 128u);

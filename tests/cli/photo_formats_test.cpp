@@ -246,7 +246,7 @@ const TurnCase kTurnCases[] = {
     {"EXIF orientation 8", "a.webp", -1, -1, 8, true, kBottomLeft, kTopLeft},
 };
 
-bool colourAt(const Picture& p, Corner corner, int channel) {
+bool colorAt(const Picture& p, Corner corner, int channel) {
     const int x = corner == kTopLeft || corner == kBottomLeft ? 3 : p.width - 4;
     const int y = corner == kTopLeft || corner == kTopRight ? 3 : p.height - 4;
     return sampleAt(p, x, y, channel) > 150 && sampleAt(p, x, y, 2) < 100;
@@ -271,14 +271,14 @@ TEST(PhotoFormatsTest, StoredTurnsAreUndoneOnceAndTheOutputIsUpright) {
         const Picture after = readBack(output);
         EXPECT_EQ(after.width, c.swapsSides ? 32 : 48);
         EXPECT_EQ(after.height, c.swapsSides ? 48 : 32);
-        EXPECT_TRUE(colourAt(after, c.red, 0)) << "red is not where the viewer sees it";
-        EXPECT_TRUE(colourAt(after, c.green, 1)) << "green is not where the viewer sees it";
+        EXPECT_TRUE(colorAt(after, c.red, 0)) << "red is not where the viewer sees it";
+        EXPECT_TRUE(colorAt(after, c.green, 1)) << "green is not where the viewer sees it";
         // Written upright: read again, nothing turns.
         const std::string again = folder.file(std::string("again") + ext);
         ASSERT_EQ(runBeamforge({"render", "--brightness", "0.1", input, again}).code, kExitOk);
         const Picture reread = readBack(again);
         EXPECT_EQ(reread.width, after.width);
-        EXPECT_TRUE(colourAt(reread, c.red, 0));
+        EXPECT_TRUE(colorAt(reread, c.red, 0));
         EXPECT_EQ(readMetadataWithExiv2(output).exif["Exif.Image.Orientation"], ext == ".avif" ? "" : "1");
     }
 }

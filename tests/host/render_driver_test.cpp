@@ -203,7 +203,7 @@ TEST(Driver, EmptyFilteredAreaFinishesWithoutRequests) {
 // The render set-up only reads the block; the driver stores a black colour
 // as white wherever a run takes the block's colour (the one pass once its
 // piece is delivered, the tiles before the first request), and nowhere else.
-TEST(Driver, BlackIsStoredAsWhiteWhereTheRunTakesTheColour) {
+TEST(Driver, BlackIsStoredAsWhiteWhereTheRunTakesTheColor) {
     struct Case {
         const char* what;
         int width, height;

@@ -140,7 +140,7 @@ TEST_F(Threads, DefaultAndEveryTypeLensAreTheSameBytesOnAnyNumberOfThreads) {
 // A glow's rows far below its centre, in bands whose offset from it lies
 // in another power of two than its tile's: the float offset must round as
 // it does for the whole tile.
-TEST_F(Threads, AGlowFarFromItsCentreRoundsAsInItsTile) {
+TEST_F(Threads, AGlowFarFromItsCenterRoundsAsInItsTile) {
     const Configure configure = [](FilterParameters& p) {
         p.centerFracX = 0.7f;
         p.centerFracY = 0.3f;  // 450 plus one float step: a bit that rounds away past 512 rows

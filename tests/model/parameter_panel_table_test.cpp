@@ -28,7 +28,7 @@ TEST(PanelTable, EveryAddableTypeHasAPanelAndNoOtherCodeHasOne) {
     for (int16_t code : {7, 8, 21, -1, 32767}) EXPECT_EQ(findPanelLayout(code), nullptr) << code;
 }
 
-TEST(PanelTable, LabelsEndInColonAndBlankExceptSpikeBallsColour) {
+TEST(PanelTable, LabelsEndInColonAndBlankExceptSpikeBallsColor) {
     for (const ElementTypeInfo& info : kElementTypes) {
         const PanelLayout& layout = *findPanelLayout(info.code);
         std::vector<const char*> labels(std::begin(layout.sliderLabels), std::end(layout.sliderLabels));
@@ -85,7 +85,7 @@ TEST(PanelTable, ChromaSpreadWritesAngleForTheHoopAndSoftnessForTheFan) {
     EXPECT_EQ(fieldOf(kStarFilter, "Width: "), "sides");
 }
 
-TEST(PanelTable, FadedRingUsesThreeSlidersNoColourAndOnlyAnamorphic) {
+TEST(PanelTable, FadedRingUsesThreeSlidersNoColorAndOnlyAnamorphic) {
     PanelSliderRow rows[kPanelSlotCount];
     ASSERT_EQ(panelSliderRows(kFadedRing, rows), 3);
     EXPECT_STREQ(rows[0].label, "Position: ");
@@ -124,7 +124,7 @@ TEST(PanelTable, CheckBoxesByType) {
     EXPECT_EQ(findPanelLayout(kApertureReflection)->sliderLabels[0], nullptr);
 }
 
-TEST(PanelTable, ColourBoxesWriteTheColoursAndOnlyPanelFieldsAreShown) {
+TEST(PanelTable, ColorBoxesWriteTheColorsAndOnlyPanelFieldsAreShown) {
     EXPECT_EQ(kPanelColorBoxes[0].field, FieldId::color1);
     EXPECT_EQ(kPanelColorBoxes[1].field, FieldId::color2);
     EXPECT_TRUE(panelShowsField(kGlowBall, FieldId::seed3));

@@ -45,7 +45,7 @@ int columnPeak(RenderArea& area, int column) {
 
 }  // namespace
 
-TEST(ApertureReflection, DrawsNothingWithTheFlareCentreInTheMiddleOfALargeImage) {
+TEST(ApertureReflection, DrawsNothingWithTheFlareCenterInTheMiddleOfALargeImage) {
     struct Case {
         int16_t seed1;  // reach
         int16_t seed2;  // aperture offset

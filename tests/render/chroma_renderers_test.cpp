@@ -101,7 +101,7 @@ TEST(ChromaFanRenderer, TaperDimsTheOuterRaysAndKeepsTheMiddle) {
     EXPECT_NEAR(lightAlong(tapered, false), lightAlong(plain, false), lightAlong(plain, false) / 10);
 }
 
-TEST(ChromaHoopRenderer, FlareAtTheImageCentreDrawsNothing) {
+TEST(ChromaHoopRenderer, FlareAtTheImageCenterDrawsNothing) {
     for (float position : {0.25f, 1.0f, -2.0f}) {
         FlareElement e = defaultElement(kChromaHoop);
         e.position = position;

@@ -27,7 +27,7 @@ bool anyLight(RenderArea& area) {
 }
 
 // Midpoint of the box around every lit pixel.
-void litCentre(RenderArea& area, double& x, double& y) {
+void litCenter(RenderArea& area, double& x, double& y) {
     const std::vector<uint8_t>& rgb = area.rgb();
     int left = area.width(), right = -1, top = area.height(), bottom = -1;
     for (int r = 0; r < area.height(); ++r) {
@@ -51,7 +51,7 @@ void litCentre(RenderArea& area, double& x, double& y) {
 // image centre hides a circle once it reaches 200 * (1 - absNoise(i) / 4);
 // for circle 0 that is 185.9. Spread width 0 puts every circle on the
 // image centre, so a circle that is drawn always lights pixels.
-TEST(CircleSpread, HidesCirclesAsTheFlareCentreMovesAway) {
+TEST(CircleSpread, HidesCirclesAsTheFlareCenterMovesAway) {
     struct Case {
         const char* name;
         float centerX;
@@ -96,7 +96,7 @@ TEST(CircleSpread, ZeroSpreadWidthStacksEveryCircleOnOnePoint) {
         e.position = position;
         renderCircleSpread(e, area.context());
         double x, y;
-        litCentre(area, x, y);
+        litCenter(area, x, y);
         EXPECT_NEAR(x, 100.0 + position * (100.0 - flareX), 1.5);
         EXPECT_NEAR(y, 100.0 + position * (100.0 - flareY), 1.5);
     }

@@ -54,7 +54,7 @@ std::vector<uint8_t> redProfile(const RenderContext& c) {
 
 }  // namespace
 
-TEST(DiscRenderer, LaysHoleRampsAndPlateauAroundTheFlareCentre) {
+TEST(DiscRenderer, LaysHoleRampsAndPlateauAroundTheFlareCenter) {
     for (int16_t planes : {int16_t(3), int16_t(4)}) {
         SCOPED_TRACE(planes);
         RenderArea area(200, 150, planes);
@@ -168,7 +168,7 @@ TEST(DiscRenderer, AnamorphicIsTwiceAsWide) {
     EXPECT_EQ(area.at(100, 90, 0), 200);  // 15 pixels down: entry 60
 }
 
-TEST(EllipseRenderer, AtTheImageCentreIsRoundAndEvenlyLit) {
+TEST(EllipseRenderer, AtTheImageCenterIsRoundAndEvenlyLit) {
     // J = 0: squash 1, a flat ramp of level 255 (light scaled by 255/256).
     for (int16_t planes : {int16_t(3), int16_t(4)}) {
         SCOPED_TRACE(planes);
@@ -187,7 +187,7 @@ TEST(EllipseRenderer, AtTheImageCentreIsRoundAndEvenlyLit) {
     }
 }
 
-TEST(EllipseRenderer, SquashedAndShadedTowardsTheImageCentre) {
+TEST(EllipseRenderer, SquashedAndShadedTowardsTheImageCenter) {
     // Flare centre and element at (50, 75), 50 pixels left of the image
     // centre: J = 100 / 400 = 0.25, squash 1 - J/3, ramp slope 0.5.
     RenderArea area(200, 150, 3);
@@ -218,7 +218,7 @@ TEST(EllipseRenderer, SquashedAndShadedTowardsTheImageCentre) {
     EXPECT_GT(mirrored.at(135, 75, 0), mirrored.at(165, 75, 0) + 60);
 }
 
-TEST(EllipseRenderer, ThreeWidthsFromTheCentreSquashesToNothing) {
+TEST(EllipseRenderer, ThreeWidthsFromTheCenterSquashesToNothing) {
     // On a tall 20 x 200 area an element 60 rows above the centre lies
     // inside the area at J = fastDistance(0, 120) / 40 = 3: squash 0, so
     // no pixel keeps a finite distance and nothing is lit (nothing divides

@@ -94,7 +94,7 @@ TEST(CausticStamp, WithoutWarpReadsTheProfileByNormalisedRadius) {
 TEST(CausticStamp, ShadeStaysBetweenNoLightAndTheProfile) {
     struct Case {
         float depth;
-        bool darkCentreLine;
+        bool darkCenterLine;
     };
     for (const Case& c : {Case{2.0f, true}, Case{-1.0f, false}, Case{-1e30f, false}}) {
         SCOPED_TRACE(c.depth);
@@ -106,7 +106,7 @@ TEST(CausticStamp, ShadeStaysBetweenNoLightAndTheProfile) {
         EXPECT_LE(brightest, 199);  // 200 * 255 >> 8
         EXPECT_GE(brightest, 198);
         // The column through the centre has p = 0, where sin(2 phi) is 0.
-        EXPECT_EQ(area.at(60, 40, 0) == 0, c.darkCentreLine);
+        EXPECT_EQ(area.at(60, 40, 0) == 0, c.darkCenterLine);
         EXPECT_TRUE(area.guardsIntact());
     }
 }
@@ -131,7 +131,7 @@ TEST(CausticStamp, ExtremeWarpsStayInsideTablesAndTile) {
 // At the image centre the first stage adds no light: what the element
 // draws is exactly its second-stage profile (left in the arrays) laid by
 // the plain elliptical stamp with squash 1. Off the centre it is not.
-TEST(EllipticalCaustic, AtTheImageCentreOnlyTheSecondStageShows) {
+TEST(EllipticalCaustic, AtTheImageCenterOnlyTheSecondStageShows) {
     for (uint8_t anamorphic : {uint8_t(0), uint8_t(1)}) {
         for (float position : {0.0f, -0.8f}) {
             SCOPED_TRACE(testing::Message() << "anamorphic " << int(anamorphic) << ", position " << position);

@@ -53,11 +53,11 @@ std::string goldenName(const char* listText) {
 
 // Types whose picture needs the flare centre elsewhere than (0.3, 0.35) of
 // the 160 x 120 image.
-struct GoldenCentre {
+struct GoldenCenter {
     int16_t type;
     float x, y;
 };
-const GoldenCentre kGoldenCentres[] = {
+const GoldenCenter kGoldenCenters[] = {
     // Just beyond the left border: one comb at full strength.
     {kApertureReflection, -0.05f, 0.5f},
     // The hoop's strength grows with the flare centre's distance from the
@@ -600,8 +600,8 @@ TEST(EveryType, HasOneRendererAndOnlyTheModelsTypesHaveOne) {
 TEST(EveryType, MatchesItsReferenceImage) {
     for (const ElementTypeInfo& info : kElementTypes) {
         float x = 0.3f, y = 0.35f;
-        for (const GoldenCentre& centre : kGoldenCentres) {
-            if (centre.type == info.code) x = centre.x, y = centre.y;
+        for (const GoldenCenter& center : kGoldenCenters) {
+            if (center.type == info.code) x = center.x, y = center.y;
         }
         EXPECT_GOLDEN(goldenName(info.listText), renderElementImage(info.code, 160, 120, x, y));
     }

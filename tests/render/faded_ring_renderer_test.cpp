@@ -34,7 +34,7 @@ std::vector<uint8_t> profileOf(const RenderContext& c) {
 
 }  // namespace
 
-TEST(FadedRingRenderer, ProfileIsThreeRingsFadedByTheDistanceToTheCentre) {
+TEST(FadedRingRenderer, ProfileIsThreeRingsFadedByTheDistanceToTheCenter) {
     // Amplitudes 170:50:5, 50:50:5 and 5:10:60 times F = (J + 1) / 2; rim
     // widths width/30 and width/15 entries, blur radius width/130 entries.
     struct Ring {
@@ -84,7 +84,7 @@ TEST(FadedRingRenderer, ProfileIsThreeRingsFadedByTheDistanceToTheCentre) {
     }
 }
 
-TEST(FadedRingRenderer, AtTheCentreARoundRingOfTheFlareColour) {
+TEST(FadedRingRenderer, AtTheCenterARoundRingOfTheFlareColor) {
     for (int16_t planes : {int16_t(3), int16_t(4)}) {
         SCOPED_TRACE(planes);
         RenderArea area(120, 90, planes);

@@ -21,10 +21,10 @@ FlareElement glowBall() {
     return element;
 }
 
-void setColour(uint8_t* colour, uint8_t r, uint8_t g, uint8_t b) {
-    colour[0] = r;
-    colour[1] = g;
-    colour[2] = b;
+void setColor(uint8_t* color, uint8_t r, uint8_t g, uint8_t b) {
+    color[0] = r;
+    color[1] = g;
+    color[2] = b;
 }
 
 struct Scene {
@@ -89,8 +89,8 @@ TEST(GlowBall, RingRadiusFollowsAngleAndGlobalScaleOnly) {
     // outer edge lies at W x global scale x max(|angle| x 0.04, 0.01) x 0.1
     // pixels, at least 4.
     FlareElement ball = glowBall();
-    setColour(ball.color1, 255, 255, 255);
-    setColour(ball.color2, 255, 255, 255);
+    setColor(ball.color1, 255, 255, 255);
+    setColor(ball.color2, 255, 255, 255);
     ball.scale = 0.0f;
     ball.seed3 = 300;
     ball.option = 1;
@@ -134,8 +134,8 @@ TEST(GlowBall, MainHaloGrowsWithTheSquareOfBrightnessAbove100Percent) {
     // R0 = W x S x 0.5 x B below 100 % and x B^2 above (blurred a little
     // beyond R0, but never reaching it in the quadratic tail).
     FlareElement ball = glowBall();
-    setColour(ball.color1, 255, 255, 255);
-    setColour(ball.color2, 0, 0, 0);
+    setColor(ball.color1, 255, 255, 255);
+    setColor(ball.color2, 0, 0, 0);
     ball.scale = 0.1f;
     ball.seed3 = 300;
     struct Case {

@@ -130,8 +130,8 @@ TEST(LensRobustness, EveryTypeStaysInsideItsTileAtTheExtremes) {
     };
     for (const Variant& v : variants) {
         for (const Area& a : areas) {
-            const bool farCentre = a.centerX < -1000 || a.centerX > 1000 || a.centerY < -1000 || a.centerY > 1000;
-            if (v.longStrokes && farCentre) continue;
+            const bool farCenter = a.centerX < -1000 || a.centerX > 1000 || a.centerY < -1000 || a.centerY > 1000;
+            if (v.longStrokes && farCenter) continue;
             for (int16_t planes : {int16_t(3), int16_t(4)}) {
                 for (int i = 0; i < v.lens.count; ++i) {
                     const FlareElement& element = v.lens.elements[i];
@@ -174,19 +174,19 @@ TEST(LensRobustness, EveryTypeSurvivesGlobalValuesOutsideTheDialogsRanges) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float brightnesses[] = {-1e30f, -3.0f, 1e30f, inf, -inf, nan};
     const float scales[] = {-50.05f, 1e30f, -1e30f, inf, nan, 0.0f};
-    const float centres[][2] = {{-41.18f, 51.47f}, {1e30f, -1e30f}, {nan, 3.0f}, {inf, -inf}, {0.3f, 0.4f}};
+    const float centers[][2] = {{-41.18f, 51.47f}, {1e30f, -1e30f}, {nan, 3.0f}, {inf, -inf}, {0.3f, 0.4f}};
     const Lens lens = everyTypeLens();
     for (const float brightness : brightnesses) {
         for (const float scale : scales) {
-            for (const auto& centre : centres) {
+            for (const auto& center : centers) {
                 for (int16_t planes : {int16_t(3), int16_t(4)}) {
                     FilterParameters block;
                     std::memset(&block, 0, sizeof block);
                     setDefaultParameters(block);
                     block.brightness = brightness;
                     block.scale = scale;
-                    block.centerFracX = centre[0];
-                    block.centerFracY = centre[1];
+                    block.centerFracX = center[0];
+                    block.centerFracY = center[1];
                     RenderArea area(79, 61, planes);
                     applyFlareSettings(area.context(), block);
                     area.setTile(11, 7, 60, 50);
@@ -194,7 +194,7 @@ TEST(LensRobustness, EveryTypeSurvivesGlobalValuesOutsideTheDialogsRanges) {
                         renderElement(lens.elements[i], area.context());
                         ASSERT_TRUE(area.guardsIntact())
                             << findElementType(lens.elements[i].type)->listText << ", brightness " << brightness
-                            << ", scale " << scale << ", centre " << centre[0] << "," << centre[1] << ", " << planes
+                            << ", scale " << scale << ", centre " << center[0] << "," << center[1] << ", " << planes
                             << " planes";
                     }
                 }

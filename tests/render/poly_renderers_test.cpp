@@ -43,7 +43,7 @@ bool isBlack(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-TEST(SinglePoly, CountMattersOnlyWithTheCentreFade) {
+TEST(SinglePoly, CountMattersOnlyWithTheCenterFade) {
     FlareElement plain = defaults(kSinglePoly);
     plain.option = 0;
     const std::vector<uint8_t> reference = render(plain, 160, 120, 40.0f, 30.0f);
@@ -59,7 +59,7 @@ TEST(SinglePoly, CountMattersOnlyWithTheCentreFade) {
     EXPECT_EQ(render(neutral, 160, 120, 40.0f, 30.0f), reference);
 }
 
-TEST(SinglePoly, CentreFadeAtTheImageCentreAndAQuarterWidthAway) {
+TEST(SinglePoly, CenterFadeAtTheImageCenterAndAQuarterWidthAway) {
     // With position 1 the element sits on the flare centre: (80, 60) is the
     // image centre of a 160 x 120 area, (40, 60) a quarter width away.
     struct Case {
@@ -125,7 +125,7 @@ TEST(SinglePoly, FadeRateBeyondTheSliderGivesNoLightNotWrappedBytes) {
     EXPECT_TRUE(isBlack(render(e, 160, 120, 10.0f, 60.0f)));
 }
 
-TEST(PolySpread, VisibleOnlyWhileTheFlareCentreIsNearTheImageCentre) {
+TEST(PolySpread, VisibleOnlyWhileTheFlareCenterIsNearTheImageCenter) {
     // No spread: every polygon sits on the image centre, so only the
     // visibility rule decides what is drawn.
     struct Case {
@@ -149,7 +149,7 @@ TEST(PolySpread, VisibleOnlyWhileTheFlareCentreIsNearTheImageCentre) {
     }
 }
 
-TEST(PolySpread, FlareAtTheImageCentrePutsEveryPolygonThereAtQuarterWeight) {
+TEST(PolySpread, FlareAtTheImageCenterPutsEveryPolygonThereAtQuarterWeight) {
     // With the flare centre on the image centre the axis has no length, so
     // spread and position move nothing.
     FlareElement e = defaults(kPolySpread);
@@ -201,7 +201,7 @@ TEST(PolySpikeBall, PointsAndTurnsOfTheOutline) {
     }
 }
 
-TEST(PolySpikeBall, OutlineWindsRoundTheCentreAsOftenAsItsTurns) {
+TEST(PolySpikeBall, OutlineWindsRoundTheCenterAsOftenAsItsTurns) {
     for (int16_t count : {0, 86}) {
         FlareElement e = defaults(kPolySpikeBall);
         e.count = count;
@@ -249,7 +249,7 @@ TEST(PolySpikeBall, EditorPreviewPhaseChangesTheOutline) {
     EXPECT_GT(moved, outline.points / 2);
 }
 
-TEST(PolySpikeBall, CentreColourFadesToBlackAtTheTips) {
+TEST(PolySpikeBall, CenterColorFadesToBlackAtTheTips) {
     FlareElement e = defaults(kPolySpikeBall);
     e.brightness = 2.0f;  // centre colour 255 x 2 x 0.2 = 102
     e.color1[1] = 0;
@@ -265,7 +265,7 @@ TEST(PolySpikeBall, CentreColourFadesToBlackAtTheTips) {
 
 // The element centre is not rounded before the outline points are made
 // from it: each point is the float of the exact centre plus its spike.
-TEST(PolySpikeBall, OutlinePointsAreMadeFromTheUnroundedCentre) {
+TEST(PolySpikeBall, OutlinePointsAreMadeFromTheUnroundedCenter) {
     FlareElement e = defaults(kPolySpikeBall);
     e.scale = 4.35f;
     e.position = -1.32f;

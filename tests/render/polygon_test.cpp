@@ -92,7 +92,7 @@ TEST(Polygon, FlatSpanCoversTheColumnsBetweenItsEnds) {
     EXPECT_TRUE(area.guardsIntact());
 }
 
-TEST(Polygon, ShadedSpanStartsItsColourInsideTheSpan) {
+TEST(Polygon, ShadedSpanStartsItsColorInsideTheSpan) {
     // Left side 0, right side 104 over a width of 10.4: 10 per column (2560
     // in 8.8), and the first column starts 0.7 into the span: 0.7 * 2560 =
     // 1792, less a hair since 10.3f lies just above 10.3, so 1791, light 6.

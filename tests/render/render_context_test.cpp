@@ -53,7 +53,7 @@ struct FlareSettingsCase {
     float tintR, tintG, tintB;
 };
 
-TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightness) {
+TEST(RenderContext, ApplyFlareSettingsTakesHueFromColorAndStrengthFromBrightness) {
     const FlareSettingsCase cases[] = {
         {0, 0, 0, 1, 1, 1},  // black is treated as white (the driver stores it so)
         {255, 0, 0, 1, 0, 0},
@@ -92,7 +92,7 @@ TEST(RenderContext, ApplyFlareSettingsTakesHueFromColourAndStrengthFromBrightnes
     }
 }
 
-TEST(RenderContext, HalfBrightnessScalesTheColours) {
+TEST(RenderContext, HalfBrightnessScalesTheColors) {
     RenderContext c = {};
     ASSERT_TRUE(initRenderContext(c, 10, 10, nullptr));
     FilterParameters p = {};

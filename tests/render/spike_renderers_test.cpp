@@ -111,7 +111,7 @@ TEST(PhotonSpikeBallRenderer, CountBelowOneDrawsNothing) {
     }
 }
 
-TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColour) {
+TEST(PhotonSpikeBallRenderer, IgnoresTheFlareColor) {
     const FlareElement e = defaultElement(kPhotonSpikeBall);
     const auto white = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f);
     const auto red = renderOnBlack(renderPhotonSpikeBall, e, 160, 120, 60.0f, 50.0f, [](RenderContext& c) {

@@ -35,7 +35,7 @@ void fillProfile(RenderContext& context, uint8_t level) {
 // The entry a pixel read under markEntries, or -1 when it got no light.
 int entryAt(RenderArea& area, int c, int r) { return area.at(c, r, 0) - 1; }
 
-TEST(Stamps, RoundReadsFourEntriesPerPixelFromTheCentre) {
+TEST(Stamps, RoundReadsFourEntriesPerPixelFromTheCenter) {
     for (int16_t planes : {3, 4}) {
         SCOPED_TRACE(planes);
         RenderArea area(30, 30, planes);
@@ -235,7 +235,7 @@ TEST(Stamps, ReadNoEntryAtOrPastTheirReach) {
     const std::vector<uint8_t> black = area.rgb();
     int stamps = 0;
     for (float radius : {0.5f, 3.0f, 10.7f, 41.3f}) {
-        for (const float* centre : {(const float[]){100.3f, 70.6f}, (const float[]){-30.0f, 10.0f},
+        for (const float* center : {(const float[]){100.3f, 70.6f}, (const float[]){-30.0f, 10.0f},
                                     (const float[]){199.9f, 149.5f}, (const float[]){0.0f, 0.0f}}) {
             for (bool tile : {false, true}) {
                 if (tile) {
@@ -251,10 +251,10 @@ TEST(Stamps, ReadNoEntryAtOrPastTheirReach) {
                         std::fill(a, a + reach, 0);
                     draw();
                     ++stamps;
-                    EXPECT_EQ(area.rgb(), black) << "radius " << radius << " at " << centre[0] << ", "
-                                                 << centre[1] << (tile ? " in a tile" : "");
+                    EXPECT_EQ(area.rgb(), black) << "radius " << radius << " at " << center[0] << ", "
+                                                 << center[1] << (tile ? " in a tile" : "");
                 };
-                const float x = centre[0], y = centre[1];
+                const float x = center[0], y = center[1];
                 stampWith(stampRoundReach(c, radius), [&] { stampRound(c, x, y, radius); });
                 stampWith(stampAnamorphicReach(c, radius), [&] { stampAnamorphic(c, x, y, radius); });
                 for (float squash : {1.0f, 0.4f, 0.05f}) {

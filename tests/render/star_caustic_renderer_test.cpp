@@ -45,7 +45,7 @@ Box boxOf(RenderArea& area, Keep keep) {
 
 }  // namespace
 
-TEST(StarCaustic, ElementAtTheImageCentreLeavesTheImageUnchanged) {
+TEST(StarCaustic, ElementAtTheImageCenterLeavesTheImageUnchanged) {
     // At the centre the distance, and with it every colour byte, is 0.
     struct Case {
         float position;
@@ -69,7 +69,7 @@ TEST(StarCaustic, ElementAtTheImageCentreLeavesTheImageUnchanged) {
     }
 }
 
-TEST(StarCaustic, TurnsToFaceTheImageCentre) {
+TEST(StarCaustic, TurnsToFaceTheImageCenter) {
     // 480 x 400, image centre (240, 200); radius 48 x 1.5 = 72. The solid
     // core is 0.5 radius long and 0.08 radius thin; the figure is turned by
     // atan2(dy, dx) x 57.2 + 90 degrees, dx and dy pointing to the centre.
@@ -144,7 +144,7 @@ TEST(StarCaustic, FourPointsMakeADiamondAroundAFlatCore) {
     EXPECT_TRUE(area.guardsIntact());
 }
 
-TEST(StarCaustic, ElementsFarFromTheCentreStayLit) {
+TEST(StarCaustic, ElementsFarFromTheCenterStayLit) {
     // 16000 pixels left of and above the centre of a 30000 pixel wide area,
     // the 16-bit distance would come out negative and darken the figure.
     // Measured exactly it is 0.754 of the width: colour 192, and the tip of
@@ -164,7 +164,7 @@ TEST(StarCaustic, ElementsFarFromTheCentreStayLit) {
 
 // The offset to the image centre and the facing angle come from the
 // unrounded element centre; only the offset is single precision.
-TEST(StarCaustic, FacingComesFromTheUnroundedCentre) {
+TEST(StarCaustic, FacingComesFromTheUnroundedCenter) {
     FlareElement element = starCaustic();
     element.position = -1.32f;
     RenderArea area(700, 620, 3);

@@ -7,7 +7,7 @@ namespace {
 
 using test_support::RenderArea;
 
-uint8_t* colourBytes(RenderContext& c, int col, int row) {
+uint8_t* colorBytes(RenderContext& c, int col, int row) {
     return c.target.outData + (row - c.target.tileTop) * c.target.outRowBytes +
            (col - c.target.tileLeft) * c.target.planes + (c.target.planes == 4 ? 1 : 0);
 }
@@ -17,7 +17,7 @@ void lightRect(RenderContext& c, int left, int top, int right, int bottom) {
     for (int r = std::max<int>(top, c.target.tileTop); r < std::min<int>(bottom, c.target.tileBottom); ++r)
         for (int col = std::max<int>(left, c.target.tileLeft); col < std::min<int>(right, c.target.tileRight); ++col)
             for (int k = 0; k < 3; ++k) {
-                uint8_t* p = colourBytes(c, col, r) + k;
+                uint8_t* p = colorBytes(c, col, r) + k;
                 *p = c.target.table[*p * 256 + 100];
             }
 }
@@ -44,14 +44,14 @@ TEST(RenderAreaHelper, NoticesWritesOutsideTheTile) {
         RenderArea area(6, 5, planes);
         area.setTile(1, 1, 4, 3);
         RenderContext& c = area.context();
-        colourBytes(c, 4, 1)[0] = 1;  // one column past the tile's right edge
+        colorBytes(c, 4, 1)[0] = 1;  // one column past the tile's right edge
         EXPECT_FALSE(area.guardsIntact()) << planes;
 
         area.setTile(1, 1, 4, 3);
-        colourBytes(area.context(), 1, 0)[2] = 1;  // the row above the tile
+        colorBytes(area.context(), 1, 0)[2] = 1;  // the row above the tile
         EXPECT_FALSE(area.guardsIntact()) << planes;
     }
     RenderArea area(6, 5, 4);
-    colourBytes(area.context(), 2, 2)[3] = 0;  // the fourth plane
+    colorBytes(area.context(), 2, 2)[3] = 0;  // the fourth plane
     EXPECT_FALSE(area.guardsIntact());
 }

@@ -17,7 +17,7 @@ void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
 
 // A 40-byte header followed by `extra` bytes.
 std::vector<uint8_t> infoDib(int32_t w, int32_t h, uint16_t bits, uint32_t compression, size_t extra,
-                             uint32_t coloursUsed = 0, uint32_t sizeImage = 0) {
+                             uint32_t colorsUsed = 0, uint32_t sizeImage = 0) {
     std::vector<uint8_t> b(40 + extra, 0);
     put32(b, 0, 40);
     put32(b, 4, static_cast<uint32_t>(w));
@@ -26,7 +26,7 @@ std::vector<uint8_t> infoDib(int32_t w, int32_t h, uint16_t bits, uint32_t compr
     put16(b, 14, bits);
     put32(b, 16, compression);
     put32(b, 20, sizeImage);
-    put32(b, 32, coloursUsed);
+    put32(b, 32, colorsUsed);
     return b;
 }
 

@@ -20,7 +20,7 @@ TEST(ParseDecimal, KeepsTwoDecimalsAndReadsTheLeadingNumber) {
     EXPECT_EQ(parseDecimal(nullptr), 0.0f);
 }
 
-TEST(CoordinatesDialog, ShowsFullSizePixelsOfThePreviewCentre) {
+TEST(CoordinatesDialog, ShowsFullSizePixelsOfThePreviewCenter) {
     EXPECT_EQ(shownCoordinate(4, 62.5f), "250.00");
     EXPECT_EQ(shownCoordinate(1, 0.125f), "0.12");
     FilterRecord record = {};

@@ -112,9 +112,9 @@ TEST(EditorPreview, DrawsNothingForAnEmptyLensDisabledElementsOrTypesSevenAndEig
     }
 }
 
-TEST(EditorPreview, BrightnessLeavesTheColourBoxFactorsAlone) {
+TEST(EditorPreview, BrightnessLeavesTheColorBoxFactorsAlone) {
     Preview p;
-    setPreviewColour(p.s, 0x00FF8040);  // blue FF, green 80, red 40
+    setPreviewColor(p.s, 0x00FF8040);  // blue FF, green 80, red 40
     EXPECT_FLOAT_EQ(p.s.context.settings.colorR, 64 / 255.0f);
     EXPECT_FLOAT_EQ(p.s.context.settings.colorG, 128 / 255.0f);
     EXPECT_FLOAT_EQ(p.s.context.settings.colorB, 1.0f);
@@ -154,7 +154,7 @@ TEST(EditorPreview, CommandsRenderWithTheWaitCursorOnlyWhereTheyChangeTheLookOfE
     }
 }
 
-TEST(EditorPreview, CentreCommandsMoveTheCentreAndTheSliders) {
+TEST(EditorPreview, CenterCommandsMoveTheCenterAndTheSliders) {
     Preview p;
     PreviewCommandEffect e = applyPreviewCommand(p.s, kCenterRowSliderId, 37, 0);
     EXPECT_EQ(p.s.context.settings.centerY, 37.0f);
@@ -215,7 +215,7 @@ TEST(EditorPreview, ResetBringsBackTheStartUpViewAndKeepsTheBuffers) {
     EXPECT_EQ(e.columnSlider, 100);
 }
 
-TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCentres) {
+TEST(EditorPreview, FastDragRendersAtHalfSizeAndReleasesOnEvenCenters) {
     Preview p;
     applyPreviewCommand(p.s, kCenterColumnSliderId, 101, 0);
     applyPreviewCommand(p.s, kCenterRowSliderId, 77, 0);

@@ -77,7 +77,7 @@ TEST(FlareDialog, OkRightAfterOpeningStoresTheSameSettings) {
     }
 }
 
-TEST(FlareDialog, SlidersColourAndResetChangeOnlyTheDialogsContext) {
+TEST(FlareDialog, SlidersColorAndResetChangeOnlyTheDialogsContext) {
     DialogRun dialog(300, 200);  // factor 1: 300 x 200 preview pixels
     FilterParameters& p = dialog.parameters;
     const Lens before = p.lens;

@@ -67,7 +67,7 @@ TEST(DitherTables, CubeAndLevelTables) {
     }
 }
 
-TEST(DitherTables, ColourTableAndPaletteEntries) {
+TEST(DitherTables, ColorTableAndPaletteEntries) {
     uint16_t indices[kPaletteEntryCount];
     buildCubeColorTable(indices);
     EXPECT_EQ(indices[0], 225);    // black

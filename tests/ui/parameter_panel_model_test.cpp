@@ -32,7 +32,7 @@ bool allOff(const PanelView& view) {
     return !view.colors[0].on && !view.colors[1].on && !view.anamorphic.shown && !view.option.shown;
 }
 
-TEST(PanelView, FadedRingShowsThreeSlidersNoColourAndAnamorphic) {
+TEST(PanelView, FadedRingShowsThreeSlidersNoColorAndAnamorphic) {
     Lens lens = lensOf({kFadedRing});
     lens.elements[0].anamorphic = 1;
     PanelView view = panelViewFor(lens, 0);
@@ -127,7 +127,7 @@ TEST(PanelStore, NothingIsStoredWithoutASelectionOrForOtherIds) {
     EXPECT_EQ(std::memcmp(&lens, &before, sizeof lens), 0);
 }
 
-TEST(PanelStore, ColoursAndCheckBoxes) {
+TEST(PanelStore, ColorsAndCheckBoxes) {
     Lens lens = lensOf({kGlowBall});
     ASSERT_TRUE(storeColorValue(lens, 0, 121, 0x00332211));
     EXPECT_EQ(lens.elements[0].color1[0], 0x11);

@@ -74,15 +74,15 @@ TEST(SetUpPreview, AsksForTheDownSampledAreaWithEdgeReplication) {
     }
 }
 
-TEST(PlacePreview, CentresASmallerAreaAndCropsALargerOne) {
+TEST(PlacePreview, CentersASmallerAreaAndCropsALargerOne) {
     // 300 x 200 in a 404 x 260 window.
     PreviewPlacement p = placePreview(Rect{0, 0, 200, 300}, 404, 260);
     EXPECT_EQ(p.destinationColumn, 52);
     EXPECT_EQ(p.destinationRow, 30);
     EXPECT_TRUE(sameRect(p.source, Rect{0, 0, 200, 300}));
     // A click at client pixel (52, 30) is preview pixel (0, 0).
-    EXPECT_EQ(clickCentre(52, p.destinationColumn), 0.0f);
-    EXPECT_EQ(clickCentre(30, p.destinationRow), 0.0f);
+    EXPECT_EQ(clickCenter(52, p.destinationColumn), 0.0f);
+    EXPECT_EQ(clickCenter(30, p.destinationRow), 0.0f);
 
     p = placePreview(Rect{10, 20, 310, 520}, 404, 260);  // 500 x 300
     EXPECT_EQ(p.destinationColumn, 0);
@@ -91,12 +91,12 @@ TEST(PlacePreview, CentresASmallerAreaAndCropsALargerOne) {
 }
 
 TEST(PreviewDrag, StopsAtMinus320TowardsTopLeftAndHasNoUpperLimit) {
-    EXPECT_EQ(dragCentre(100, 52), 48.0f);
-    EXPECT_EQ(dragCentre(-200, 52), -252.0f);
-    EXPECT_EQ(dragCentre(-1000, 52), -320.0f);
-    EXPECT_EQ(dragCentre(5000, 52), 4948.0f);
+    EXPECT_EQ(dragCenter(100, 52), 48.0f);
+    EXPECT_EQ(dragCenter(-200, 52), -252.0f);
+    EXPECT_EQ(dragCenter(-1000, 52), -320.0f);
+    EXPECT_EQ(dragCenter(5000, 52), 4948.0f);
     // Positions are taken as signed 16-bit values.
-    EXPECT_EQ(dragCentre(40000, 0), -320.0f);
+    EXPECT_EQ(dragCenter(40000, 0), -320.0f);
     // A click has no limit.
-    EXPECT_EQ(clickCentre(-1000, 52), -1052.0f);
+    EXPECT_EQ(clickCenter(-1000, 52), -1052.0f);
 }

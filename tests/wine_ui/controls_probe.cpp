@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 #include "plugin/ui/controls/slider_win32.h"
 
 namespace {

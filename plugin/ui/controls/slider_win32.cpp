@@ -135,8 +135,8 @@ void Slider::setValue(float v) {
     UpdateWindow(window);
 }
 
-void Slider::setBackground(COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
+void Slider::setBackground(COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
     if (!brush) return;
     if (background) DeleteObject(background);
     background = brush;

@@ -123,7 +123,7 @@ public:
     // repaints at once. Sends no notification.
     void setValue(float v);
     // Erase the window with a solid brush of this colour from now on.
-    void setBackground(COLORREF colour);
+    void setBackground(COLORREF color);
 
     POINTS windowPos;         // top-left corner in the parent's client area
     int status = 0;           // 0, or -7 when the window could not be created

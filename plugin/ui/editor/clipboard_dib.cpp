@@ -5,7 +5,7 @@ namespace {
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-constexpr uint32_t kPlainRows = 0, kRunLength8 = 1, kRunLength4 = 2, kColourMasks = 3, kAlphaMasks = 6;
+constexpr uint32_t kPlainRows = 0, kRunLength8 = 1, kRunLength4 = 2, kColorMasks = 3, kAlphaMasks = 6;
 constexpr size_t kCoreHeaderSize = 12;
 constexpr size_t kInfoHeaderSize = 40;
 
@@ -17,7 +17,7 @@ bool describeDib(const uint8_t* data, size_t size, DibLayout& out) {
     if (headerSize > size) return false;
     int64_t width, height;
     uint16_t planes, bits;
-    uint32_t compression = kPlainRows, coloursUsed = 0, sizeImage = 0;
+    uint32_t compression = kPlainRows, colorsUsed = 0, sizeImage = 0;
     size_t entryBytes = 4;  // RGBQUAD; RGBTRIPLE after a core header
     if (headerSize == kCoreHeaderSize) {
         width = u16(data + 4);
@@ -32,7 +32,7 @@ bool describeDib(const uint8_t* data, size_t size, DibLayout& out) {
         bits = u16(data + 14);
         compression = u32(data + 16);
         sizeImage = u32(data + 20);
-        coloursUsed = u32(data + 32);
+        colorsUsed = u32(data + 32);
     } else {
         return false;
     }
@@ -41,7 +41,7 @@ bool describeDib(const uint8_t* data, size_t size, DibLayout& out) {
     const int64_t rows = height < 0 ? -height : height;
 
     // Colour table (or masks) after the header.
-    uint64_t tableEntries = coloursUsed;
+    uint64_t tableEntries = colorsUsed;
     if (bits <= 8) {
         const uint32_t full = 1u << bits;
         if (tableEntries == 0 || tableEntries > full) tableEntries = full;
@@ -57,11 +57,11 @@ bool describeDib(const uint8_t* data, size_t size, DibLayout& out) {
     case kRunLength4:
         if (bits != 4 || height < 0) return false;
         break;
-    case kColourMasks:
+    case kColorMasks:
     case kAlphaMasks:
         if (bits != 16 && bits != 32) return false;
         // A 40-byte header is followed by its masks; later headers hold them.
-        if (headerSize == kInfoHeaderSize) tableBytes += compression == kColourMasks ? 12 : 16;
+        if (headerSize == kInfoHeaderSize) tableBytes += compression == kColorMasks ? 12 : 16;
         break;
     default: return false;  // JPEG, PNG and unknown kinds: nothing to draw here
     }

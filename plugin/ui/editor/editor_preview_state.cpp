@@ -52,10 +52,10 @@ void renderPreviewPicture(EditorPreviewState& s, const Lens& lens) {
     for (long n = static_cast<long>(columns) * rows; n > 0; --n, p += 3) std::swap(p[0], p[2]);
 }
 
-void setPreviewColour(EditorPreviewState& s, uint32_t colour) {
-    s.context.settings.colorR = static_cast<float>((colour & 0xFF) / 255.0);
-    s.context.settings.colorG = static_cast<float>(((colour >> 8) & 0xFF) / 255.0);
-    s.context.settings.colorB = static_cast<float>(((colour >> 16) & 0xFF) / 255.0);
+void setPreviewColor(EditorPreviewState& s, uint32_t color) {
+    s.context.settings.colorR = static_cast<float>((color & 0xFF) / 255.0);
+    s.context.settings.colorG = static_cast<float>(((color >> 8) & 0xFF) / 255.0);
+    s.context.settings.colorB = static_cast<float>(((color >> 16) & 0xFF) / 255.0);
 }
 
 void setPreviewBrightness(EditorPreviewState& s, float value) { s.context.settings.brightness = value; }
@@ -130,7 +130,7 @@ PreviewCommandEffect applyPreviewCommand(EditorPreviewState& s, int id, intptr_t
         effect.waitCursor = lParam != 0;
         break;
     case kPreviewColorBoxId:
-        setPreviewColour(s, static_cast<uint32_t>(lParam));
+        setPreviewColor(s, static_cast<uint32_t>(lParam));
         effect.waitCursor = true;
         break;
     case kPreviewBrightnessSliderId:

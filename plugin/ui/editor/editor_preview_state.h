@@ -68,7 +68,7 @@ void renderPreviewPicture(EditorPreviewState& state, const Lens& lens);
 
 // View settings. The colour box sets the colour factors alone (each
 // component / 255); the brightness slider only `brightness`.
-void setPreviewColour(EditorPreviewState& state, uint32_t colour);  // 0x00BBGGRR
+void setPreviewColor(EditorPreviewState& state, uint32_t color);  // 0x00BBGGRR
 void setPreviewBrightness(EditorPreviewState& state, float value);
 void setPreviewScale(EditorPreviewState& state, float value);
 // The centre in full-size pixels; halved (integer) during a fast drag.

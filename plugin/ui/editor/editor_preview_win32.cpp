@@ -13,7 +13,7 @@
 
 #include "plugin/host/module_state.h"
 #include "plugin/resources/resource_ids.h"
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 #include "plugin/ui/controls/pointer_drag_win32.h"
 #include "plugin/ui/controls/slider_win32.h"
 #include "plugin/ui/controls/ui_messages_win32.h"
@@ -37,7 +37,7 @@ struct EditorPreview {
     const BITMAPINFO* shownHeader = nullptr;
     const void* shownPixels = nullptr;
     int shownWidth = 0, shownHeight = 0;
-    UINT shownColourUse = DIB_PAL_COLORS;
+    UINT shownColorUse = DIB_PAL_COLORS;
     uint8_t* clipboardCopy = nullptr;  // the clipboard picture while it is shown
     bool clipboardShown = false;
     bool pressed = false;  // between UM_DRAG_BEGIN and UM_DRAG_END of a press in the picture
@@ -76,7 +76,7 @@ void showOwnPicture(EditorPreview& p) {
     p.shownPixels = p.state.pixels;
     p.shownWidth = p.state.pictureWidth;
     p.shownHeight = p.state.pictureHeight < 0 ? -p.state.pictureHeight : p.state.pictureHeight;
-    p.shownColourUse = DIB_PAL_COLORS;
+    p.shownColorUse = DIB_PAL_COLORS;
 }
 
 // The header of the rendering: top-down rows, 24 bits, or 8-bit cube
@@ -123,7 +123,7 @@ void endPress(EditorPreview& p) {
 // The centre drag: follows the pointer, clamped to the picture, until the
 // button comes up, sending each new position to the dialog, which renders
 // it before the next look at the pointer.
-void dragCentre(EditorPreview& p, LPARAM position) {
+void dragCenter(EditorPreview& p, LPARAM position) {
     p.pressed = true;
     SendMessageA(p.dialog, UM_DRAG_BEGIN, kPreviewWindowId, position);
     SetCapture(p.window);
@@ -143,7 +143,7 @@ void paint(EditorPreview& p) {
     BeginPaint(p.window, &ps);
     if (p.shownHeader && p.shownPixels) {
         StretchDIBits(p.dc, 0, 0, kPreviewWidth, kPreviewHeight, 0, 0, p.shownWidth, p.shownHeight, p.shownPixels,
-                      p.shownHeader, p.shownColourUse, SRCCOPY);
+                      p.shownHeader, p.shownColorUse, SRCCOPY);
     }
     EndPaint(p.window, &ps);
 }
@@ -157,7 +157,7 @@ LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (p) {
         switch (message) {
         case WM_PAINT: paint(*p); return 0;
-        case WM_LBUTTONDOWN: dragCentre(*p, lParam); return 0;
+        case WM_LBUTTONDOWN: dragCenter(*p, lParam); return 0;
         case WM_LBUTTONUP:
             endPress(*p);
             ReleaseCapture();
@@ -366,7 +366,7 @@ void showClipboardPicture(EditorPreview& p) {
     p.shownPixels = copy + layout.pixelOffset;
     p.shownWidth = layout.width;
     p.shownHeight = layout.height < 0 ? -layout.height : layout.height;
-    p.shownColourUse = DIB_RGB_COLORS;
+    p.shownColorUse = DIB_RGB_COLORS;
     repaint(p);
 }
 

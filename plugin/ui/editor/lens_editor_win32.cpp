@@ -9,7 +9,7 @@
 
 #include "plugin/host/module_state.h"
 #include "plugin/resources/resource_ids.h"
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 #include "plugin/ui/controls/slider_win32.h"
 #include "plugin/ui/controls/ui_messages_win32.h"
 #include "plugin/ui/flare/error_box_win32.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "plugin/resources/resource_ids.h"
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 #include "plugin/ui/controls/slider_win32.h"
 #include "plugin/ui/editor/element_list_win32.h"
 #include "plugin/ui/editor/lens_editor_win32.h"

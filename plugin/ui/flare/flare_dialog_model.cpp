@@ -4,7 +4,7 @@
 
 namespace {
 
-void updateColours(RenderContext& c) {
+void updateColors(RenderContext& c) {
     c.settings.colorR = flareColor(c.settings.brightness, c.settings.tintR);
     c.settings.colorG = flareColor(c.settings.brightness, c.settings.tintG);
     c.settings.colorB = flareColor(c.settings.brightness, c.settings.tintB);
@@ -49,7 +49,7 @@ uint32_t colorBoxStart(const FilterParameters& p) {
 
 void applyBrightnessCommand(FlareDialogState& state, float percent) {
     state.context.settings.brightness = sliderBrightnessFactor(percent);
-    updateColours(state.context);
+    updateColors(state.context);
 }
 
 void applyScaleCommand(FlareDialogState& state, float scale) { state.context.settings.scale = scale; }
@@ -66,7 +66,7 @@ void applyColorCommand(FlareDialogState& state, uint32_t color, float sliderPerc
     c.settings.tintR = tints.red;
     c.settings.tintG = tints.green;
     c.settings.tintB = tints.blue;
-    updateColours(c);
+    updateColors(c);
 }
 
 void resetFlareDialog(FlareDialogState& state, const FilterRecord& record) {

@@ -4,7 +4,7 @@
 
 #include "plugin/host/module_state.h"
 #include "plugin/resources/resource_ids.h"
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 #include "plugin/ui/controls/slider_win32.h"
 #include "plugin/ui/flare/flare_dialog_model.h"
 #include "plugin/ui/flare/flare_preview_win32.h"

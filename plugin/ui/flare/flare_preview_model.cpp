@@ -43,15 +43,15 @@ bool repaintFlarePreview(FlarePreview& p, const FilterRecord& record, void* devi
 
 bool previewButtonDown(FlarePreview& p, int x, int y) {
     p.dragging = true;
-    p.context->settings.centerX = clickCentre(x, p.placement.destinationColumn);
-    p.context->settings.centerY = clickCentre(y, p.placement.destinationRow);
+    p.context->settings.centerX = clickCenter(x, p.placement.destinationColumn);
+    p.context->settings.centerY = clickCenter(y, p.placement.destinationRow);
     return true;
 }
 
 bool previewPointerMove(FlarePreview& p, int x, int y) {
     if (!p.dragging) return false;
-    p.context->settings.centerX = dragCentre(x, p.placement.destinationColumn);
-    p.context->settings.centerY = dragCentre(y, p.placement.destinationRow);
+    p.context->settings.centerX = dragCenter(x, p.placement.destinationColumn);
+    p.context->settings.centerY = dragCenter(y, p.placement.destinationRow);
     return true;
 }
 

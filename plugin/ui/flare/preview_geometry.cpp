@@ -57,11 +57,11 @@ PreviewPlacement placePreview(const Rect& outRect, int cx, int cy) {
     return p;
 }
 
-float clickCentre(int pointer, int16_t destinationOffset) {
+float clickCenter(int pointer, int16_t destinationOffset) {
     return static_cast<float>(pointer - destinationOffset);
 }
 
-float dragCentre(int pointer, int16_t destinationOffset) {
+float dragCenter(int pointer, int16_t destinationOffset) {
     const int16_t v = static_cast<int16_t>(pointer - destinationOffset);
     return std::max(static_cast<float>(v), kDragLowerLimit);
 }

@@ -34,6 +34,6 @@ PreviewPlacement placePreview(const Rect& outRect, int cx, int cy);
 
 // A click: the pointer's client position less the destination offsets, in
 // preview pixels.
-float clickCentre(int pointer, int16_t destinationOffset);
+float clickCenter(int pointer, int16_t destinationOffset);
 // A drag step: the same as a signed 16-bit value, raised to -320 when lower.
-float dragCentre(int pointer, int16_t destinationOffset);
+float dragCenter(int pointer, int16_t destinationOffset);

@@ -1,7 +1,7 @@
 // The colour box's swatch and its shadow.
 #include <gtest/gtest.h>
 
-#include "plugin/ui/controls/colour_box_layout.h"
+#include "plugin/ui/controls/color_box_layout.h"
 
 TEST(ColorBoxLayout, SwatchHasAOnePixelShadowRightAndBelow) {
     const ColorBoxFrames f = colorBoxFrames(kColorBoxHeight);

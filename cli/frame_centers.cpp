@@ -1,4 +1,4 @@
-#include "cli/frame_centres.h"
+#include "cli/frame_centers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,7 +64,7 @@ std::vector<int> frameNumbers(const std::vector<std::string>& inputs) {
     return numbers;
 }
 
-std::vector<CenterRequest> planFrameCentres(const CenterRequest& request, const std::vector<std::string>& inputs) {
+std::vector<CenterRequest> planFrameCenters(const CenterRequest& request, const std::vector<std::string>& inputs) {
     const size_t count = inputs.size();
     std::vector<CenterRequest> requests(count, request);
     const std::vector<int> numbers = frameNumbers(inputs);

@@ -8,7 +8,7 @@
 #include "plugin/render/float_to_int.h"
 #include "plugin/render/numeric.h"
 
-namespace centre_distance {
+namespace center_distance {
 
 // fastDistance(2 trunc(dx), 2 trunc(dy)): twice the distance of the offset
 // (dx, dy), in pixels. Wherever the doubled offsets and the result fit in

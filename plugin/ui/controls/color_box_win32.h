@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "plugin/ui/controls/colour_box_layout.h"
+#include "plugin/ui/controls/color_box_layout.h"
 
 #define COLOR_BOX_CLASS_NAME "Colorbox"
 

@@ -1,6 +1,6 @@
 // The "Colorbox" window: class registration, the window procedure, the
 // swatch's painting and the colour chooser.
-#include "plugin/ui/controls/colour_box_win32.h"
+#include "plugin/ui/controls/color_box_win32.h"
 
 #include <commdlg.h>
 

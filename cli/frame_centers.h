@@ -18,4 +18,4 @@ std::vector<int> frameNumbers(const std::vector<std::string>& inputs);
 // lights are smoothed over neighbouring frames; a frame without a light
 // takes the centre its neighbours give it, and when no frame has one, every
 // frame takes the fallback (said on stderr).
-std::vector<CenterRequest> planFrameCentres(const CenterRequest& request, const std::vector<std::string>& inputs);
+std::vector<CenterRequest> planFrameCenters(const CenterRequest& request, const std::vector<std::string>& inputs);
