@@ -1,5 +1,6 @@
 #include "plugin/host/render_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -168,9 +169,8 @@ OSErr renderRowsOfTiles(FilterRecord& record, const Lens& lens, RenderContext& c
             const int requestTiles = (endRow - i) * columns;
             for (int t = drawn; t < requestTiles; ++t) {
                 const int tileTop = t / columns * kTileSize, left = t % columns * kTileSize;
-                const int tileBottom = tileTop + kTileSize < context.target.tileBottom - top ? tileTop + kTileSize
-                                                                                      : context.target.tileBottom - top;
-                const int right = left + kTileSize < context.settings.width ? left + kTileSize : context.settings.width;
+                const int tileBottom = std::min(tileTop + kTileSize, context.target.tileBottom - top);
+                const int right = std::min(left + kTileSize, static_cast<int>(context.settings.width));
                 copySourceBlockToDest(record, tileTop, tileBottom, left, right);
             }
             return noErr;
