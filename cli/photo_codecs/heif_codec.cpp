@@ -90,11 +90,10 @@ bool decodeHeif(const std::string& file, Picture& picture, EmbeddedMetadata& met
     HandleRef handle(primary);
     const int width = heif_image_handle_get_width(primary), height = heif_image_handle_get_height(primary);
     if (!checkPictureSize(width, height, reason)) return false;
-    // A grid of tiles may lay out a far larger picture than the size the
-    // file states, and libheif would decode all of it before the check
-    // below sees it: no side may be much longer than the stated size's
-    // longer one. libheif refuses a side equal to its limit, and coded
-    // pictures are padded to whole coding blocks (64 pixels at most).
+    // Should libheif read a canvas where the scan above found none, no side
+    // of it may still be much longer than the stated size's longer one.
+    // libheif refuses a side equal to its limit, and coded pictures are
+    // padded to whole coding blocks (64 pixels at most).
     heif_context_set_maximum_image_size_limit(context.get(), std::min(kMaxPictureSide, std::max(width, height) + 64));
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8;
