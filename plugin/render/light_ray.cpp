@@ -262,6 +262,20 @@ void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, in
 // it, hold every cell coverCells lights.
 inline bool stepChangesNothing(const RayTarget& context, double p, int32_t counter, bool byColumns) {
     const int32_t first = truncPinned(p - 1.0);
+    // The counter lies in the tile (the walk visits no other), so when the
+    // three cells do too, they are three pixels a fixed step apart: one
+    // address and no bounds to test per cell, which most steps of a fan
+    // (on white) come down to.
+    const int32_t crossFirst = byColumns ? context.tileTop : context.tileLeft;
+    const int32_t crossLimit = byColumns ? context.tileBottom : context.tileRight;
+    if (first >= crossFirst && first < crossLimit - 2) {
+        const uint8_t* bytes = byColumns ? tilePixel(context, counter, first) : tilePixel(context, first, counter);
+        const ptrdiff_t step = byColumns ? context.outRowBytes : context.planes;
+        for (int k = 0; k < 3; ++k, bytes += step) {
+            if ((bytes[0] & bytes[1] & bytes[2]) != 255) return false;
+        }
+        return true;
+    }
     for (int32_t cell = first; cell < first + 3; ++cell) {
         const int32_t column = byColumns ? counter : cell;
         const int32_t row = byColumns ? cell : counter;
