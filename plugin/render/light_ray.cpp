@@ -233,16 +233,17 @@ bool steppedMissesTile(const SteppedSegment& s, const RenderContext& c) {
 // Narrows the counters [first, limit) of a walk to those whose cross
 // position can come near [crossFirst, crossLimit): the steps before them
 // are then taken in bulk and those after them not at all, since neither
-// lights a pixel of the tile. The same drift margin as above, and a few
-// cells more for the counter's offset from the line and the stroke's width.
+// lights a pixel of the tile. A step at position p lights cells within 2
+// of p (trunc(p - 1) and the two after it), and p lies within the drift of
+// b0 + k * slope: the drift margin as above, 2 cells, and one to spare.
 // So a band of a few rows no longer pays for every column of a shallow
-// stroke.
+// stroke, nor for many columns beyond its rows.
 void narrowToCrossRange(float a0, float a1, float b0, float b1, double slope, int32_t crossFirst,
                         int32_t crossLimit, int32_t& first, int32_t& limit) {
     double drift;
     if (!(slope != 0.0) || !std::isfinite(slope) || !crossDrift(a0, a1, b0, b1, drift)) return;
-    const double margin = drift + 6.0;
-    // After k steps the position is b0 + k * slope (within the margin), at
+    const double margin = drift + 3.0;
+    // After k steps the position is b0 + k * slope (within the drift), at
     // counter c0 + k - 1.
     const double c0 = truncPinned(static_cast<double>(a0) + 1.0);
     const double kAtLow = (crossFirst - margin - double(b0)) / slope;
