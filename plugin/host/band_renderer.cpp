@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "plugin/host/band_balance.h"
 #include "plugin/render/tile_pixel.h"
 
 namespace {
@@ -16,18 +17,12 @@ constexpr int kMinBandRows = 16;
 // worker done with light ones takes the next band instead of waiting for
 // the one that holds the glow.
 constexpr int kBandsPerWorker = 2;
+// Bands balanced by time may be this thin where the light gathers.
+constexpr int kMinBalancedBandRows = 4;
 // A piece of many tiles: bands enough in all for this many a worker. The
 // heaviest tile of a lens centred near a corner holds a tenth or more of
 // the piece; split finer, it no longer keeps the others waiting.
 constexpr int kPieceBandsPerWorker = 12;
-
-// Equal bands of `rows` rows from `top`, the first ones a row taller where
-// rows do not divide: band `band` of `bands` covers first .. end - 1.
-void bandRows(int top, int rows, int bands, int band, int& first, int& end) {
-    const int base = rows / bands, extra = rows % bands;
-    first = top + band * base + (band < extra ? band : extra);
-    end = first + base + (band < extra ? 1 : 0);
-}
 
 }  // namespace
 
@@ -133,16 +128,14 @@ WorkerPool::Outcome BandRenderer::render(const Lens& lens, const RenderContext& 
                                          const std::function<void(int top, int bottom)>& copyRows,
                                          const WorkerPool::Poll& poll) {
     const int top = piece.target.tileTop;
-    const int rows = piece.target.tileBottom - piece.target.tileTop;
-    const int bands = bandCount(rows, workers());
+    const int bands = bandCount(piece.target.tileBottom - piece.target.tileTop, workers());
     WorkerPool& pool = *pool_;
-    orderBands(bands, top);
+    planBands(piece, bands);
     const WorkerPool::Job job = [&](int j, int worker) {
         const int band = order_[static_cast<size_t>(j)];
         const auto started = std::chrono::steady_clock::now();
         RenderContext c = bandContext(piece, worker);
-        int first = 0, end = 0;
-        bandRows(top, rows, bands, band, first, end);
+        const int first = bounds_[static_cast<size_t>(band)], end = bounds_[static_cast<size_t>(band) + 1];
         c.target.tileTop = static_cast<int16_t>(first);
         c.target.tileBottom = static_cast<int16_t>(end);
         c.target.bandOffset = static_cast<int16_t>(first - top);
@@ -196,7 +189,7 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
         const int tileRight =
             tileLeft + tileSize < piece.target.tileRight ? tileLeft + tileSize : piece.target.tileRight;
         int first = 0, end = 0;
-        bandRows(tileTop, tileBottom - tileTop, bands, band, first, end);
+        equalBandRows(tileTop, tileBottom - tileTop, bands, band, first, end);
         if (first < end) {
             RenderContext c = bandContext(piece, worker);
             c.target.tileTop = static_cast<int16_t>(first);
@@ -244,20 +237,28 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
     return outcome;
 }
 
-void BandRenderer::orderBands(int bands, int top) {
+void BandRenderer::planBands(const RenderContext& piece, int bands) {
+    const PieceRows rows{piece.target.tileTop, piece.target.tileBottom, piece.target.tileLeft, piece.target.tileRight};
     const size_t n = static_cast<size_t>(bands);
-    const bool sameRows = n == order_.size() && top == lastTop_;
-    if (order_.size() != n) {
-        order_.resize(n);
-        cost_.assign(n, std::chrono::steady_clock::duration::zero());
+    const bool sameCount = bounds_.size() == n + 1 && cost_.size() == n;
+    const bool sameRows = sameCount && rows.top == last_.top && rows.bottom == last_.bottom;
+    const bool samePiece = sameRows && rows.left == last_.left && rows.right == last_.right;
+    // The same piece again (a preview's next render): bands of about equal
+    // time, from the times of the last one.
+    if (samePiece) {
+        balanceBands(bounds_, cost_, kMinBalancedBandRows, bounds_);
+    } else {
+        equalBands(rows.top, rows.bottom - rows.top, bands, bounds_);
     }
+    order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
-    // The light of a piece mostly lies where it lay in the piece beside it:
-    // the bands that took longest there go first, so no worker starts a
-    // heavy band when the others are nearly done.
-    if (sameRows) {
+    // The light of a piece mostly lies where it lay in the piece beside it
+    // (the tile to its left): the bands that took longest there go first,
+    // so no worker starts a heavy band when the others are nearly done.
+    if (sameRows && !samePiece) {
         std::stable_sort(order_.begin(), order_.end(),
                          [this](int a, int b) { return cost_[static_cast<size_t>(a)] > cost_[static_cast<size_t>(b)]; });
     }
-    lastTop_ = top;
+    if (!sameRows) cost_.assign(n, std::chrono::steady_clock::duration::zero());
+    last_ = rows;
 }

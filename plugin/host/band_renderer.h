@@ -83,7 +83,9 @@ public:
     // destination and settings). Each band first calls copyRows(top,
     // bottom) for its rows (render-area rows; may be empty), then draws the
     // enabled elements in order, checking for a stop between elements.
-    // poll runs on the calling thread every kAbortPollInterval.
+    // poll runs on the calling thread every kAbortPollInterval. The same
+    // piece rendered again (a preview's next render) is split where each
+    // band takes about the same time, by the times of the last render.
     WorkerPool::Outcome render(const Lens& lens, const RenderContext& piece,
                                const std::function<void(int top, int bottom)>& copyRows,
                                const WorkerPool::Poll& poll);
@@ -119,13 +121,17 @@ private:
     // A band's context: the piece's settings with this worker's scratch.
     RenderContext bandContext(const RenderContext& piece, int worker);
 
-    // Fills order_ with the bands of a piece whose rows start at `top`, in
-    // the order the workers take them.
-    void orderBands(int bands, int top);
+    // Fills bounds_ with the rows of the `bands` bands of a piece and
+    // order_ with the order the workers take them in.
+    void planBands(const RenderContext& piece, int bands);
 
-    std::vector<int> order_;  // band of each job of the current piece
+    struct PieceRows {
+        int top, bottom, left, right;
+    };
+    std::vector<int> bounds_;  // first row of each band of the current piece, and its end
+    std::vector<int> order_;   // band of each job of the current piece
     std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
-    int lastTop_ = -1;
+    PieceRows last_ = {-1, -1, -1, -1};
     // What every worker builds once for all, from band to band and tile to
     // tile: the elements' profiles and the strokes of ray-like elements.
     ProfileStore* profileStore_ = nullptr;

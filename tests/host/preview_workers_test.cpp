@@ -35,14 +35,19 @@ std::vector<Lens> lenses() {
     return {preview_setup::defaultLens(), everyTypeLens(nullptr), everyTypeLens(&field_extremes::kVariants[1])};  // editor minimum
 }
 
-// The editor's picture after a render, and after one during a fast drag.
+// The editor's picture after a render and after two more of it (whose
+// bands the workers place by the times of the last), and after one during
+// a fast drag.
 std::vector<uint8_t> editorPictures(const Lens& lens) {
     EditorPreviewState s = {};
     EXPECT_TRUE(preview_setup::openEditorPreview(s));
     setCenterColumn(s, 100);
     setCenterRow(s, 70);
-    renderPreviewPicture(s, lens);
-    std::vector<uint8_t> bytes(s.pixels, s.pixels + kPreviewPixelBytes);
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 3; ++i) {
+        renderPreviewPicture(s, lens);
+        bytes.insert(bytes.end(), s.pixels, s.pixels + kPreviewPixelBytes);
+    }
     beginFastDrag(s);
     setCenterColumn(s, 250);
     renderPreviewPicture(s, lens);
