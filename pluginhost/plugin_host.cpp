@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/host/small_stack_thread.h"
 #include "pluginhost/host_window.h"
 
 namespace {
@@ -26,29 +27,43 @@ OSErr PI_CDECL displayTrampoline(const PSPixelMap* map, const VRect* srcRect, in
 
 bool isEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// A part of a copy, for a thread of its own.
+struct CopyPart {
+    uint8_t* to;
+    const uint8_t* from;
+    size_t length;
+};
+
+void* copyPart(void* part) {
+    const CopyPart& p = *static_cast<const CopyPart*>(part);
+    std::memcpy(p.to, p.from, p.length);
+    return nullptr;
+}
+
 // A copy of a whole image, as an editor keeps the source of a run: large
 // ones on several threads at once, since one thread's copy of a large
 // photo alone costs as much as a whole run of a small lens on all cores.
 void copyInParallel(uint8_t* to, const uint8_t* from, size_t size) {
     constexpr size_t kBytesPerThread = size_t(4) << 20;
+    constexpr size_t kMostThreads = 16;
     size_t threads = std::thread::hardware_concurrency();
     if (threads > size / kBytesPerThread) threads = size / kBytesPerThread;
-    if (threads > 16) threads = 16;
-    std::vector<std::thread> helpers;
+    if (threads > kMostThreads) threads = kMostThreads;
     const size_t share = threads > 1 ? (size / threads + 4095) / 4096 * 4096 : size;
+    CopyPart parts[kMostThreads];
+    pthread_t helpers[kMostThreads];
+    size_t started = 0;
     size_t first = share;
-    try {
-        helpers.reserve(threads);
-        for (; first < size; first += share) {
-            const size_t length = size - first < share ? size - first : share;
-            helpers.emplace_back([to, from, first, length] { std::memcpy(to + first, from + first, length); });
-        }
-    } catch (...) {
-        // No more threads: this one copies the rest.
-        if (first < size) std::memcpy(to + first, from + first, size - first);
+    for (; first < size && started + 1 < kMostThreads; first += share) {
+        parts[started] = CopyPart{to + first, from + first, size - first < share ? size - first : share};
+        if (!startSmallStackThread(helpers[started], &copyPart, &parts[started])) break;
+        ++started;
     }
+    // What no helper took, this thread copies: its own share, and the rest
+    // when threads ran out.
+    if (first < size) std::memcpy(to + first, from + first, size - first);
     std::memcpy(to, from, size < share ? size : share);
-    for (std::thread& t : helpers) t.join();
+    for (size_t i = 0; i < started; ++i) pthread_join(helpers[i], nullptr);
 }
 
 int32_t rateFactor(Fixed rate) {

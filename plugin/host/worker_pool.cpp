@@ -1,7 +1,10 @@
 #include "plugin/host/worker_pool.h"
 
 #include <algorithm>
-#include <system_error>
+#include <new>
+#include <thread>
+
+#include "plugin/host/small_stack_thread.h"
 
 namespace {
 
@@ -13,12 +16,26 @@ constexpr std::chrono::microseconds kSpinBeforeSleep{2000};
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
+    if (threads <= 0) return;
     try {
-        threads_.reserve(threads > 0 ? static_cast<size_t>(threads) : 0);
-        for (int i = 0; i < threads; ++i) threads_.emplace_back(&WorkerPool::work, this, i);
-    } catch (const std::exception&) {
-        // No more threads (or no room to keep them): run with those started.
+        starts_.reset(new Start[static_cast<size_t>(threads)]);
+        threads_.reserve(static_cast<size_t>(threads));
+    } catch (const std::bad_alloc&) {
+        return;  // no room to keep them: no workers
     }
+    for (int i = 0; i < threads; ++i) {
+        starts_[static_cast<size_t>(i)] = Start{this, i};
+        pthread_t thread;
+        // No more threads: run with those started.
+        if (!startSmallStackThread(thread, &WorkerPool::startWorker, &starts_[static_cast<size_t>(i)])) break;
+        threads_.push_back(thread);
+    }
+}
+
+void* WorkerPool::startWorker(void* start) {
+    const Start& s = *static_cast<const Start*>(start);
+    s.pool->work(s.worker);
+    return nullptr;
 }
 
 WorkerPool::~WorkerPool() {
@@ -27,7 +44,7 @@ WorkerPool::~WorkerPool() {
         quit_.store(true);
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t thread : threads_) pthread_join(thread, nullptr);
 }
 
 bool WorkerPool::awaitRun(unsigned seen) {

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 class WorkerPool {
 public:
@@ -47,11 +49,17 @@ public:
     void nudge();
 
 private:
+    struct Start {
+        WorkerPool* pool;
+        int worker;
+    };
+    static void* startWorker(void* start);
     void work(int worker);
     // Waits for a run after `seen`; false when the pool is closing.
     bool awaitRun(unsigned seen);
 
-    std::vector<std::thread> threads_;
+    std::unique_ptr<Start[]> starts_;  // what each worker is started with
+    std::vector<pthread_t> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;  // a new run, or the end
     std::condition_variable done_;  // the last busy worker finished
