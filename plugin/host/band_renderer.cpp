@@ -238,17 +238,17 @@ WorkerPool::Outcome BandRenderer::renderTiles(const Lens& lens, const RenderCont
 }
 
 void BandRenderer::planBands(const RenderContext& piece, int bands) {
-    const PieceRows rows{piece.target.tileTop, piece.target.tileBottom, piece.target.tileLeft, piece.target.tileRight};
+    const PieceArea area{piece.target.tileTop, piece.target.tileBottom, piece.target.tileLeft, piece.target.tileRight};
     const size_t n = static_cast<size_t>(bands);
     const bool sameCount = bounds_.size() == n + 1 && cost_.size() == n;
-    const bool sameRows = sameCount && rows.top == last_.top && rows.bottom == last_.bottom;
-    const bool samePiece = sameRows && rows.left == last_.left && rows.right == last_.right;
+    const bool sameRows = sameCount && area.top == last_.top && area.bottom == last_.bottom;
+    const bool samePiece = sameRows && area.left == last_.left && area.right == last_.right;
     // The same piece again (a preview's next render): bands of about equal
     // time, from the times of the last one.
     if (samePiece) {
         balanceBands(bounds_, cost_, kMinBalancedBandRows, bounds_);
     } else {
-        equalBands(rows.top, rows.bottom - rows.top, bands, bounds_);
+        equalBands(area.top, area.bottom - area.top, bands, bounds_);
     }
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
@@ -260,5 +260,5 @@ void BandRenderer::planBands(const RenderContext& piece, int bands) {
                          [this](int a, int b) { return cost_[static_cast<size_t>(a)] > cost_[static_cast<size_t>(b)]; });
     }
     if (!sameRows) cost_.assign(n, std::chrono::steady_clock::duration::zero());
-    last_ = rows;
+    last_ = area;
 }

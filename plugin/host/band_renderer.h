@@ -125,13 +125,13 @@ private:
     // order_ with the order the workers take them in.
     void planBands(const RenderContext& piece, int bands);
 
-    struct PieceRows {
+    struct PieceArea {
         int top, bottom, left, right;
     };
     std::vector<int> bounds_;  // first row of each band of the current piece, and its end
     std::vector<int> order_;   // band of each job of the current piece
     std::vector<std::chrono::steady_clock::duration> cost_;  // each band's time in the last piece
-    PieceRows last_ = {-1, -1, -1, -1};
+    PieceArea last_ = {-1, -1, -1, -1};
     // What every worker builds once for all, from band to band and tile to
     // tile: the elements' profiles and the strokes of ray-like elements.
     ProfileStore* profileStore_ = nullptr;
