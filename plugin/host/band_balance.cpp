@@ -1,5 +1,15 @@
 #include "plugin/host/band_balance.h"
 
+namespace {
+
+// Band b's time in the last render, as a count that is never negative.
+double timeOf(const std::vector<std::chrono::steady_clock::duration>& costs, int b) {
+    const auto count = costs[static_cast<size_t>(b)].count();
+    return count > 0 ? static_cast<double>(count) : 0.0;
+}
+
+}  // namespace
+
 void equalBands(int top, int rows, int bands, std::vector<int>& bounds) {
     if (bands < 1) bands = 1;
     bounds.resize(static_cast<size_t>(bands) + 1);
@@ -17,7 +27,7 @@ void balanceBands(const std::vector<int>& previous, const std::vector<std::chron
     }
     const int top = previous.front(), end = previous.back();
     double total = 0.0;
-    for (const auto& c : costs) total += c.count() > 0 ? static_cast<double>(c.count()) : 0.0;
+    for (int b = 0; b < bands; ++b) total += timeOf(costs, b);
     std::vector<int> bounds;
     if (!(total > 0.0) || end - top < bands * minRows) {
         equalBands(top, end - top, bands, bounds);
@@ -34,12 +44,12 @@ void balanceBands(const std::vector<int>& previous, const std::vector<std::chron
     for (int b = 1; b < bands; ++b) {
         const double wanted = total * b / bands;
         for (;;) {
-            const double c = costs[static_cast<size_t>(old)].count() > 0 ? double(costs[static_cast<size_t>(old)].count()) : 0.0;
+            const double c = timeOf(costs, old);
             if (before + c >= wanted || old == bands - 1) break;
             before += c;
             ++old;
         }
-        const double c = costs[static_cast<size_t>(old)].count() > 0 ? double(costs[static_cast<size_t>(old)].count()) : 0.0;
+        const double c = timeOf(costs, old);
         const int first = previous[static_cast<size_t>(old)], height = previous[static_cast<size_t>(old) + 1] - first;
         const double fraction = c > 0.0 ? (wanted - before) / c : 0.0;
         int row = first + static_cast<int>(fraction * height + 0.5);
